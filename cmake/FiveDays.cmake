@@ -1,0 +1,42 @@
+# Shared compile settings for every Five Days target.
+add_library(fd_options INTERFACE)
+target_compile_options(fd_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+if(FIVEDAYS_WERROR)
+  target_compile_options(fd_options INTERFACE -Werror)
+endif()
+target_include_directories(fd_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(fd_options INTERFACE FIVEDAYS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  FIVEDAYS_VERSION="${PROJECT_VERSION}")
+
+if(FIVEDAYS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+# Release builds are hardened.
+if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+  if(NOT FIVEDAYS_SANITIZE)
+    add_compile_options(-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2)
+  endif()
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-pie -Wl,-z,relro,-z,now)
+endif()
+
+# fd_library(name SOURCES ... DEPS ...): one static library per source folder.
+function(fd_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_link_libraries(${name} PUBLIC fd_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# fd_test(name SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+function(fd_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE fd_options ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LP_NUM_THREADS=2")
+endfunction()

@@ -1,0 +1,51 @@
+#pragma once
+// Screen-space 2D geometry handed from the UI layer to the renderer: textured, coloured
+// triangles in pixels (origin top-left, y down), grouped in batches by image and clip.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace fd {
+
+/// An RGBA8 picture in memory. The renderer uploads it once per version.
+struct Image2D {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;  ///< width * height * 4 bytes, rows top to bottom
+  std::uint32_t version = 1;       ///< bump after changing pixels
+  bool linearFilter = true;
+};
+
+struct Vertex2D {
+  float x, y;     ///< pixels
+  float u, v;     ///< texture coordinates
+  std::uint8_t r, g, b, a;
+};
+
+struct Batch2D {
+  const Image2D* image = nullptr;  ///< null: plain colour
+  std::uint32_t firstIndex = 0, indexCount = 0;
+  int clipX = 0, clipY = 0, clipW = -1, clipH = -1;  ///< clipW < 0: no clip
+};
+
+struct DrawList2D {
+  std::vector<Vertex2D> vertices;
+  std::vector<std::uint32_t> indices;
+  std::vector<Batch2D> batches;
+  void Clear() { vertices.clear(); indices.clear(); batches.clear(); }
+};
+
+}  // namespace fd
+
+#include "platform/core/Scene.h"
+
+namespace fd {
+
+/// A scene system that has 2D geometry to draw over the 3D picture (the UI). The renderer
+/// draws every such system's list after the scene, in ascending order().
+class Overlay2D : public SceneSystem {
+ public:
+  virtual const DrawList2D* drawList() const = 0;
+  virtual int order() const { return 0; }
+};
+
+}  // namespace fd

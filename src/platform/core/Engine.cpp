@@ -1,0 +1,134 @@
+#include "platform/core/Engine.h"
+
+#include <chrono>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Reflection.h"
+
+namespace fd {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine::Engine(Options options) : options_(options), loader_(Types(), paths::AssetDir()) { gCurrent = this; }
+
+Engine::~Engine() {
+  if (pending_) pending_->document.wait();
+  if (scene_)
+    for (auto& [type, m] : modules_) m->OnSceneDeactivating(*scene_);
+  scene_.reset();
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+Engine* Engine::Current() { return gCurrent; }
+
+void Engine::RegisterScene(int index, std::string assetPath) { scenes_[index] = std::move(assetPath); }
+
+const std::string* Engine::ScenePath(int index) const {
+  auto it = scenes_.find(index);
+  return it == scenes_.end() ? nullptr : &it->second;
+}
+
+void Engine::AddSystemFactory(SystemFactory factory) { factories_.push_back(std::move(factory)); }
+
+std::unique_ptr<Scene> Engine::Build(const SceneDocument& doc, int index, std::string* error) {
+  auto scene = std::make_unique<Scene>(this, index, doc.root.value("name", std::string("Scene")));
+  for (auto& f : factories_) f(*scene);
+  if (!loader_.Build(doc, *scene, error)) return nullptr;
+  return scene;
+}
+
+void Engine::Activate(std::unique_ptr<Scene> next) {
+  if (scene_) {
+    for (auto& [type, m] : modules_) m->OnSceneDeactivating(*scene_);
+    scene_.reset();  // old components get OnDisable and OnDestroy here
+  }
+  scene_ = std::move(next);
+  scene_->AwakeAll();
+  for (auto& [type, m] : modules_) m->OnSceneActivated(*scene_);
+}
+
+bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::string* error) {
+  std::string message;
+  auto doc = loader_.Parse(assetPath, &message);
+  std::unique_ptr<Scene> scene = doc ? Build(*doc, index, &message) : nullptr;
+  if (!scene) {
+    lastError_ = message;
+    if (error) *error = message;
+    log::Error("cannot load scene: " + message);
+    return false;
+  }
+  Activate(std::move(scene));
+  return true;
+}
+
+bool Engine::LoadSceneNow(int index, std::string* error) {
+  const std::string* path = ScenePath(index);
+  if (!path) {
+    lastError_ = "no scene with build index " + std::to_string(index);
+    if (error) *error = lastError_;
+    log::Error(lastError_);
+    return false;
+  }
+  return LoadScenePathNow(*path, index, error);
+}
+
+void Engine::LoadScene(int index) { loadNextFrame_ = index; }
+
+void Engine::LoadSceneAsync(int index) {
+  const std::string* path = ScenePath(index);
+  if (!path) {
+    lastError_ = "no scene with build index " + std::to_string(index);
+    log::Error(lastError_);
+    return;
+  }
+  if (pending_) pending_->document.wait();
+  auto err = std::make_shared<std::string>();
+  std::string p = *path;
+  const SceneLoader* loader = &loader_;
+  pending_ = PendingLoad{index, std::async(std::launch::async, [loader, p, err] { return loader->Parse(p, err.get()); }), err};
+}
+
+void Engine::ServicePendingLoad() {
+  if (loadNextFrame_) {
+    int index = *loadNextFrame_;
+    loadNextFrame_.reset();
+    LoadSceneNow(index);
+  }
+  if (pending_ && pending_->document.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+    PendingLoad load = std::move(*pending_);
+    pending_.reset();
+    auto doc = load.document.get();
+    std::string message = *load.error;
+    std::unique_ptr<Scene> scene = doc ? Build(*doc, load.index, &message) : nullptr;
+    if (!scene) {
+      lastError_ = message;
+      log::Error("cannot load scene: " + message);
+      return;
+    }
+    Activate(std::move(scene));
+  }
+}
+
+void Engine::Frame(float realSeconds) {
+  Clock& clock = GameClock();
+  clock.BeginFrame(realSeconds);
+  for (auto& [type, m] : modules_) m->BeginFrame();
+  ServicePendingLoad();
+  if (scene_) {
+    Scene& s = *scene_;
+    s.RunFixedSteps(clock.fixedStepsThisFrame(), Clock::kFixedDeltaTime);
+    s.RunStarts();
+    s.RunUpdates();
+    s.RunSequences();
+    s.RunAnimation(clock.deltaTime());
+    s.RunLateFrame();
+    if (!options_.headless) s.RunRender();
+    s.FlushDestroys();
+  }
+  for (auto& [type, m] : modules_) m->EndFrame();
+}
+
+}  // namespace fd

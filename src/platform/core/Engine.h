@@ -1,0 +1,130 @@
+#pragma once
+// Engine: the build-index registry, scene loading and the frame loop. One per process.
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneLoader.h"
+
+namespace fd {
+
+/// An engine-wide service that outlives scenes: devices, the sound device, the window.
+class EngineModule {
+ public:
+  virtual ~EngineModule() = default;
+  /// Start of a frame, before anything else: poll devices here.
+  virtual void BeginFrame() {}
+  /// A new scene became active (its components are awake and enabled).
+  virtual void OnSceneActivated(Scene& /*scene*/) {}
+  /// The active scene is about to be destroyed.
+  virtual void OnSceneDeactivating(Scene& /*scene*/) {}
+  /// End of a frame, after rendering: present, cap the frame rate.
+  virtual void EndFrame() {}
+};
+
+class Engine {
+ public:
+  struct Options {
+    bool headless = true;
+    /// Frame time used by headless runs, in real seconds.
+    float fixedFrameTime = 1.0f / 60.0f;
+  };
+
+  explicit Engine(Options options);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  const Options& options() const { return options_; }
+  /// The engine that is running, or null; components reach it through their scene.
+  static Engine* Current();
+
+  // ---- Build-index registry ----------------------------------------------------------
+  void RegisterScene(int index, std::string assetPath);
+  /// The asset path of a build index, or null.
+  const std::string* ScenePath(int index) const;
+
+  // ---- Services ----------------------------------------------------------------------
+  /// Runs for every new scene right after it is created, to add its systems.
+  using SystemFactory = std::function<void(Scene&)>;
+  void AddSystemFactory(SystemFactory factory);
+  /// Takes ownership of an engine-wide module; modules run in the order added.
+  template <class T>
+  T* AddModule(std::unique_ptr<T> module);
+  template <class T>
+  T* Module() const;
+
+  // ---- Scene loading -----------------------------------------------------------------
+  /// Loads a build index and makes it active right now; false with the message on failure,
+  /// and the open scene stays.
+  bool LoadSceneNow(int index, std::string* error = nullptr);
+  /// Loads an asset path as the active scene right now (tests, --check-scene).
+  bool LoadScenePathNow(const std::string& assetPath, int index, std::string* error = nullptr);
+  /// Single-mode load that takes effect at the start of the next frame.
+  void LoadScene(int index);
+  /// Background load: the file is read and checked on a worker thread; the open scene
+  /// stays until the new one is ready.
+  void LoadSceneAsync(int index);
+  bool IsLoading() const { return pending_.has_value(); }
+  Scene* activeScene() const { return scene_.get(); }
+  /// Build index of the active scene, or -1.
+  int activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
+  /// The message of the last failed load.
+  const std::string& lastLoadError() const { return lastError_; }
+  const SceneLoader& loader() const { return loader_; }
+
+  // ---- The loop ----------------------------------------------------------------------
+  /// Runs one frame of realSeconds (clamped by the clock).
+  void Frame(float realSeconds);
+  /// Runs one frame of options().fixedFrameTime: what headless runs and tests use.
+  void Step() { Frame(options_.fixedFrameTime); }
+  void RequestQuit() { quit_ = true; }
+  bool quitRequested() const { return quit_; }
+
+  /// Builds a scene from a parsed document with every system attached; nothing is awoken.
+  std::unique_ptr<Scene> Build(const SceneDocument& doc, int index, std::string* error);
+
+ private:
+  struct PendingLoad {
+    int index;
+    std::future<std::optional<SceneDocument>> document;
+    std::shared_ptr<std::string> error;
+  };
+  void Activate(std::unique_ptr<Scene> next);
+  void ServicePendingLoad();
+
+  Options options_;
+  SceneLoader loader_;
+  std::unordered_map<int, std::string> scenes_;
+  std::vector<SystemFactory> factories_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
+  std::unique_ptr<Scene> scene_;
+  std::optional<PendingLoad> pending_;
+  std::optional<int> loadNextFrame_;
+  std::string lastError_;
+  bool quit_ = false;
+};
+
+template <class T>
+T* Engine::AddModule(std::unique_ptr<T> module) {
+  T* raw = module.get();
+  modules_.emplace_back(std::type_index(typeid(T)), std::move(module));
+  return raw;
+}
+
+template <class T>
+T* Engine::Module() const {
+  for (const auto& [type, m] : modules_)
+    if (type == std::type_index(typeid(T))) return static_cast<T*>(m.get());
+  for (const auto& [type, m] : modules_)
+    if (auto* t = dynamic_cast<T*>(m.get())) return t;
+  return nullptr;
+}
+
+}  // namespace fd

@@ -1,0 +1,44 @@
+#pragma once
+// Triangle meshes shared by the renderer, physics (mesh colliders) and navigation (the static
+// geometry the navigation mesh is built from). Procedural shapes are made on request and cached.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Reflection.h"
+
+namespace fd {
+
+struct MeshData {
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<Vec2> uvs;
+  std::vector<std::uint32_t> indices;  ///< triangles, clockwise seen from the front (left-handed)
+  Vec3 boundsMin, boundsMax;
+  void ComputeBounds();
+};
+
+/// Procedural unit shapes, centred on the origin: "box" (1 x 1 x 1), "plane" (1 x 1 in XZ,
+/// facing +Y), "quad" (1 x 1 in XY, facing -Z), "cylinder" (diameter 1, height 2, as a capsule's
+/// size), "sphere" (diameter 1), "capsule" (diameter 1, height 2). Any other name is an asset
+/// path to a mesh file (JSON: {"positions": [...], "normals": [...], "uvs": [...], "indices": [...]}).
+/// Returns null, with a message in error, when the mesh cannot be had.
+std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::string* error = nullptr);
+
+/// Which mesh an object shows; the renderer draws it, physics and navigation may read it.
+class MeshFilter : public Component {
+ public:
+  std::string mesh = "box";
+  /// The mesh, loaded on first use; null when the name is unknown.
+  std::shared_ptr<const MeshData> data() const;
+  static void Describe(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh); }
+
+ private:
+  mutable std::shared_ptr<const MeshData> cached_;
+  mutable std::string cachedName_;
+};
+
+}  // namespace fd

@@ -1,0 +1,400 @@
+#include "platform/core/SceneLoader.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Layers.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace fd {
+
+using detail::Fail;
+
+Json ParseJsonLimited(std::string_view text, int maxDepth, std::size_t maxBytes) {
+  if (text.size() > maxBytes)
+    Fail("", "file is " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(maxBytes));
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) Fail("", "file is empty");
+  // The depth check runs while parsing, so a hostile file never builds a deep tree.
+  auto cb = [maxDepth](int depth, Json::parse_event_t event, Json&) {
+    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= maxDepth)
+      Fail("", "nesting deeper than " + std::to_string(maxDepth) + " levels");
+    return true;
+  };
+  try {
+    return Json::parse(text.begin(), text.end(), cb, true, false);
+  } catch (const Json::parse_error& e) {
+    std::string what = e.what();
+    auto pos = what.find("parse error");
+    Fail("", "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")");
+  }
+}
+
+namespace {
+
+const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "layer", "active", "position",
+                                                         "rotation", "scale", "components", "children",
+                                                         "prefab", "overrides"};
+const std::set<std::string, std::less<>> kTopKeys = {"name", "settings", "objects", "version"};
+
+std::string ReadFileLimited(const std::string& full, const std::string& shown) {
+  std::error_code ec;
+  auto size = std::filesystem::file_size(full, ec);
+  if (ec) Fail("", "cannot read '" + shown + "'");
+  if (size > SceneLoader::kMaxFileBytes)
+    Fail("", "file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(SceneLoader::kMaxFileBytes));
+  std::ifstream in(full, std::ios::binary);
+  if (!in) Fail("", "cannot read '" + shown + "'");
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  if (static_cast<std::size_t>(in.gcount()) != size) Fail("", "cannot read '" + shown + "'");
+  return text;
+}
+
+/// Expands prefabs into one tree with scoped ids, checking shape as it goes.
+class Expander {
+ public:
+  Expander(const TypeRegistry& types, const std::string& root) : types_(types), root_(root) {}
+
+  Json ExpandScene(const Json& doc) {
+    if (!doc.is_object()) Fail("", "a scene file must be a JSON object");
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+      if (!kTopKeys.count(it.key())) Fail("/" + it.key(), "unknown top-level member '" + it.key() + "'");
+    if (!doc.contains("objects")) Fail("/objects", "a scene needs an \"objects\" list");
+    const Json& objects = doc["objects"];
+    if (!objects.is_array()) Fail("/objects", "expected a list of objects");
+    if (doc.contains("name") && !doc["name"].is_string()) Fail("/name", "expected a string");
+    if (doc.contains("settings") && !doc["settings"].is_object()) Fail("/settings", "expected an object");
+    Json out = Json::object();
+    out["name"] = doc.value("name", std::string("Scene"));
+    out["settings"] = doc.contains("settings") ? doc["settings"] : Json::object();
+    Json list = Json::array();
+    for (std::size_t i = 0; i < objects.size(); ++i)
+      list.push_back(Expand(objects[i], "", "/objects/" + std::to_string(i), 0));
+    out["objects"] = std::move(list);
+    return out;
+  }
+
+ private:
+  static void CheckObjectShape(const Json& o, const std::string& path) {
+    if (!o.is_object()) Fail(path, "expected an object, found " + detail::Describe(o));
+    for (auto it = o.begin(); it != o.end(); ++it)
+      if (!kObjectKeys.count(it.key())) Fail(path + "/" + it.key(), "unknown object member '" + it.key() + "'");
+    if (o.contains("id") && (!o["id"].is_string() || o["id"].get<std::string>().empty() ||
+                             o["id"].get<std::string>().find('/') != std::string::npos))
+      Fail(path + "/id", "an id is a non-empty string without '/'");
+    for (const char* k : {"name", "tag"})
+      if (o.contains(k) && !o[k].is_string()) Fail(path + "/" + k, "expected a string");
+    if (o.contains("active") && !o["active"].is_boolean()) Fail(path + "/active", "expected true or false");
+    if (o.contains("children") && !o["children"].is_array()) Fail(path + "/children", "expected a list of objects");
+    if (o.contains("components") && !o["components"].is_array()) Fail(path + "/components", "expected a list of components");
+    if (o.contains("overrides") && !o["overrides"].is_object()) Fail(path + "/overrides", "expected an object keyed by id");
+    if (o.contains("overrides") && !o.contains("prefab")) Fail(path + "/overrides", "overrides need a prefab");
+  }
+
+  void CheckComponents(const Json& list, const std::string& path) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      std::string p = path + "/" + std::to_string(i);
+      const Json& c = list[i];
+      if (!c.is_object()) Fail(p, "expected a component object");
+      if (!c.contains("type") || !c["type"].is_string()) Fail(p + "/type", "a component needs a \"type\"");
+      std::string type = c["type"].get<std::string>();
+      const TypeInfo* info = types_.Find(type);
+      if (!info) Fail(p + "/type", "unknown component type '" + type + "'");
+      if (!info->create) Fail(p + "/type", "component type '" + type + "' cannot be created");
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        if (!info->FindField(it.key())) Fail(p + "/" + it.key(), "unknown setting '" + it.key() + "' of " + type);
+      }
+      if (c.contains("enabled") && !c["enabled"].is_boolean()) Fail(p + "/enabled", "expected true or false");
+    }
+  }
+
+  // Merges an instance's or an override's members into a prefab object.
+  static void MergeInto(Json& target, const Json& patch) {
+    for (auto it = patch.begin(); it != patch.end(); ++it) {
+      const std::string& k = it.key();
+      if (k == "prefab" || k == "overrides" || k == "id") continue;
+      if (k == "components") {
+        Json& mine = target["components"];
+        if (!mine.is_array()) mine = Json::array();
+        for (const Json& pc : it.value()) {
+          bool merged = false;
+          if (pc.is_object() && pc.contains("type"))
+            for (Json& c : mine)
+              if (c.is_object() && c.value("type", Json()) == pc["type"]) {
+                for (auto f = pc.begin(); f != pc.end(); ++f) c[f.key()] = f.value();
+                merged = true;
+                break;
+              }
+          if (!merged) mine.push_back(pc);
+        }
+      } else if (k == "children") {
+        Json& mine = target["children"];
+        if (!mine.is_array()) mine = Json::array();
+        for (const Json& ch : it.value()) mine.push_back(ch);
+      } else {
+        target[k] = it.value();
+      }
+    }
+  }
+
+  static Json* FindLocal(Json& o, const std::string& id) {
+    if (o.is_object()) {
+      if (o.value("id", std::string()) == id) return &o;
+      if (o.contains("children") && o["children"].is_array())
+        for (Json& c : o["children"])
+          if (Json* f = FindLocal(c, id)) return f;
+    }
+    return nullptr;
+  }
+
+  const Json& LoadPrefab(const std::string& rel, const std::string& path) {
+    auto it = prefabs_.find(rel);
+    if (it != prefabs_.end()) return it->second;
+    std::string problem = CheckAssetPath(rel);
+    if (!problem.empty()) Fail(path, problem);
+    Json doc;
+    try {
+      doc = ParseJsonLimited(ReadFileLimited(root_ + "/" + rel, rel));
+    } catch (const SceneDataError& e) {
+      Fail(path, "prefab '" + rel + "': " + (e.path().empty() ? "" : e.path() + ": ") + e.problem());
+    }
+    if (!doc.is_object() || !doc.contains("object") || doc.size() != 1)
+      Fail(path, "prefab '" + rel + "' must be {\"object\": {...}}");
+    return prefabs_.emplace(rel, std::move(doc["object"])).first->second;
+  }
+
+  Json Expand(const Json& in, const std::string& scope, const std::string& path, int prefabDepth) {
+    CheckObjectShape(in, path);
+    if (++count_ > SceneLoader::kMaxObjects) Fail(path, "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects");
+    Json o;
+    std::string innerScope = scope;
+    if (in.contains("prefab")) {
+      if (!in["prefab"].is_string()) Fail(path + "/prefab", "expected a prefab asset path");
+      std::string rel = in["prefab"].get<std::string>();
+      if (prefabDepth >= SceneLoader::kMaxPrefabDepth) Fail(path + "/prefab", "prefabs nested too deeply");
+      if (stack_.count(rel)) Fail(path + "/prefab", "prefab '" + rel + "' includes itself");
+      Json base = LoadPrefab(rel, path + "/prefab");
+      if (in.contains("overrides"))
+        for (auto it = in["overrides"].begin(); it != in["overrides"].end(); ++it) {
+          Json* t = FindLocal(base, it.key());
+          if (!t) Fail(path + "/overrides/" + it.key(), "prefab '" + rel + "' has no object with id '" + it.key() + "'");
+          CheckObjectShape(it.value(), path + "/overrides/" + it.key());
+          MergeInto(*t, it.value());
+        }
+      MergeInto(base, in);
+      // The instance's id names the prefab root; the prefab's inner ids live under it.
+      std::string instanceId = in.value("id", std::string());
+      if (instanceId.empty()) instanceId = "~" + std::to_string(anon_++);
+      base.erase("id");
+      stack_.insert(rel);
+      std::string instScope = scope.empty() ? instanceId : scope + "/" + instanceId;
+      o = ExpandBody(base, instScope, path, prefabDepth + 1, "prefab '" + rel + "'");
+      stack_.erase(rel);
+      o["id"] = instScope;
+      o["$scope"] = instScope;
+      if (!in.contains("id")) o.erase("id");
+      return o;
+    }
+    o = ExpandBody(in, scope, path, prefabDepth, "");
+    return o;
+  }
+
+  Json ExpandBody(const Json& in, const std::string& scope, const std::string& path, int prefabDepth,
+                  const std::string& where) {
+    Json o = in;
+    if (in.contains("components")) {
+      try {
+        CheckComponents(in["components"], path + "/components");
+      } catch (const SceneDataError& e) {
+        if (where.empty()) throw;
+        Fail(e.path(), "in " + where + ": " + e.problem());
+      }
+    }
+    if (in.contains("id")) {
+      std::string full = scope.empty() ? in["id"].get<std::string>() : scope + "/" + in["id"].get<std::string>();
+      o["id"] = full;
+    }
+    o["$scope"] = scope;
+    if (in.contains("children")) {
+      Json kids = Json::array();
+      const Json& ch = in["children"];
+      for (std::size_t i = 0; i < ch.size(); ++i)
+        kids.push_back(Expand(ch[i], scope, path + "/children/" + std::to_string(i), prefabDepth));
+      o["children"] = std::move(kids);
+    }
+    return o;
+  }
+
+  const TypeRegistry& types_;
+  std::string root_;
+  std::unordered_map<std::string, Json> prefabs_;
+  std::set<std::string> stack_;
+  std::size_t count_ = 0;
+  int anon_ = 0;
+};
+
+/// Resolves ids while a scene is built.
+class BuildContext final : public LoadContext {
+ public:
+  void Defer(std::function<void()> resolve) override { deferred.push_back(std::move(resolve)); }
+  SceneObject* FindById(const std::string& id, const std::string& scope, const std::string& path) override {
+    std::string s = scope;
+    while (true) {
+      auto it = ids.find(s.empty() ? id : s + "/" + id);
+      if (it != ids.end()) return it->second;
+      if (s.empty()) break;
+      auto slash = s.rfind('/');
+      s = slash == std::string::npos ? std::string() : s.substr(0, slash);
+    }
+    Fail(path, "no object with id '" + id + "'");
+  }
+  std::string Scope() const override { return scope; }
+
+  std::unordered_map<std::string, SceneObject*> ids;
+  std::vector<std::function<void()>> deferred;
+  std::string scope;
+};
+
+int ReadLayer(const Json& v, const std::string& path) {
+  if (v.is_string()) {
+    int l = Layers::NameToLayer(v.get<std::string>());
+    if (l < 0) Fail(path, "unknown layer '" + v.get<std::string>() + "'");
+    return l;
+  }
+  double d = detail::ReadNumber(v, path, 0, Layers::kCount - 1);
+  if (d != std::floor(d)) Fail(path, "a layer is a whole number from 0 to 31 or a layer name");
+  return static_cast<int>(d);
+}
+
+}  // namespace
+
+SceneLoader::SceneLoader(const TypeRegistry& types, std::string assetRoot)
+    : types_(types), assetRoot_(std::move(assetRoot)) {}
+
+std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, std::string* error) const {
+  std::string problem = CheckAssetPath(assetPath);
+  if (!problem.empty()) {
+    if (error) *error = assetPath + ": " + problem;
+    return std::nullopt;
+  }
+  std::string text;
+  try {
+    text = ReadFileLimited(assetRoot_ + "/" + assetPath, assetPath);
+  } catch (const SceneDataError& e) {
+    if (error) *error = assetPath + ": " + e.problem();
+    return std::nullopt;
+  }
+  return ParseText(text, assetPath, error);
+}
+
+std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const std::string& file,
+                                                    std::string* error) const {
+  try {
+    Json doc = ParseJsonLimited(text);
+    Expander ex(types_, assetRoot_);
+    SceneDocument out{file, ex.ExpandScene(doc)};
+    // Ids must be unique across the expanded tree.
+    std::unordered_set<std::string> seen;
+    auto check = [&](const Json& o, const std::string& path, auto&& self) -> void {
+      if (o.contains("id")) {
+        const std::string& id = o["id"].get_ref<const std::string&>();
+        if (!seen.insert(id).second) Fail(path + "/id", "duplicate id '" + id + "'");
+      }
+      if (o.contains("children"))
+        for (std::size_t i = 0; i < o["children"].size(); ++i)
+          self(o["children"][i], path + "/children/" + std::to_string(i), self);
+    };
+    const Json& objs = out.root["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i) check(objs[i], "/objects/" + std::to_string(i), check);
+    return out;
+  } catch (const SceneDataError& e) {
+    if (error) *error = file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem();
+    return std::nullopt;
+  }
+}
+
+bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* error) const {
+  try {
+    const Json& root = doc.root;
+    const Json& settings = root["settings"];
+    // Layer names first: objects may name them.
+    if (settings.contains("layers")) {
+      const Json& layers = settings["layers"];
+      if (!layers.is_object()) Fail("/settings/layers", "expected an object of index: name");
+      for (auto it = layers.begin(); it != layers.end(); ++it) {
+        std::string p = "/settings/layers/" + it.key();
+        char* end = nullptr;
+        long idx = std::strtol(it.key().c_str(), &end, 10);
+        if (it.key().empty() || *end || idx < 0 || idx >= Layers::kCount) Fail(p, "a layer index is 0 to 31");
+        if (!it.value().is_string() || it.value().get<std::string>().empty()) Fail(p, "a layer name is a string");
+        if (!Layers::SetName(static_cast<int>(idx), it.value().get<std::string>()))
+          Fail(p, "layer " + it.key() + " already has another name, or the name is taken");
+      }
+    }
+    scene.settings_ = settings;
+
+    BuildContext ctx;
+    std::vector<std::pair<Component*, const Json*>> pending;
+    std::vector<std::string> pendingPaths, pendingScopes;
+    auto make = [&](const Json& o, SceneObject* parent, const std::string& path, auto&& self) -> void {
+      SceneObject* obj = scene.CreateObject(o.value("name", std::string("Object")), parent);
+      if (o.contains("id")) {
+        obj->fileId_ = o["id"].get<std::string>();
+        ctx.ids[obj->fileId_] = obj;
+      }
+      if (o.contains("tag")) obj->tag = o["tag"].get<std::string>();
+      if (o.contains("layer")) obj->layer_ = ReadLayer(o["layer"], path + "/layer");
+      if (o.contains("active")) obj->activeSelf_ = o["active"].get<bool>();
+      ctx.scope = o.value("$scope", std::string());
+      if (o.contains("position")) Codec<Vec3>::Read(o["position"], obj->localPosition_, ctx, path + "/position");
+      if (o.contains("rotation")) Codec<Quat>::Read(o["rotation"], obj->localRotation_, ctx, path + "/rotation");
+      if (o.contains("scale")) Codec<Vec3>::Read(o["scale"], obj->localScale_, ctx, path + "/scale");
+      if (o.contains("components")) {
+        const Json& list = o["components"];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          const TypeInfo* info = types_.Find(list[i]["type"].get<std::string>());
+          std::unique_ptr<Component> c = info->create();
+          c->type_ = info;
+          c->object_ = obj;
+          if (list[i].contains("enabled")) c->enabled_ = list[i]["enabled"].get<bool>();
+          pending.emplace_back(c.get(), &list[i]);
+          pendingPaths.push_back(path + "/components/" + std::to_string(i));
+          pendingScopes.push_back(ctx.scope);
+          obj->components_.push_back(std::move(c));
+        }
+      }
+      if (o.contains("children")) {
+        const Json& ch = o["children"];
+        for (std::size_t i = 0; i < ch.size(); ++i) self(ch[i], obj, path + "/children/" + std::to_string(i), self);
+      }
+    };
+    const Json& objs = root["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i) make(objs[i], nullptr, "/objects/" + std::to_string(i), make);
+
+    // Settings after every object exists, so a component's settings may name any id.
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+      auto [c, json] = pending[i];
+      ctx.scope = pendingScopes[i];
+      for (auto it = json->begin(); it != json->end(); ++it) {
+        if (it.key() == "type" || it.key() == "enabled") continue;
+        const FieldInfo* f = c->type_->FindField(it.key());
+        f->read(c->type_->self(c), it.value(), ctx, pendingPaths[i] + "/" + it.key());
+      }
+    }
+    for (auto& resolve : ctx.deferred) resolve();
+    for (SceneSystem* s : scene.systems()) s->Configure(settings, "/settings");
+    return true;
+  } catch (const SceneDataError& e) {
+    if (error) *error = doc.file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem();
+    return false;
+  }
+}
+
+}  // namespace fd

@@ -1,0 +1,67 @@
+#pragma once
+// Scene files: JSON under assets/scenes/, prefabs under assets/prefabs/.
+//
+//   { "name": "House",
+//     "settings": { "physics": {...}, "nav": {...}, "layers": {"11": "Player"} },
+//     "objects": [
+//       { "id": "bed", "name": "Bed", "tag": "Untagged", "layer": "Default", "active": true,
+//         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "type": "BoxCollider", "size": [2, 0.5, 1] } ],
+//         "children": [ ... ] },
+//       { "id": "door1", "prefab": "prefabs/Door.json", "position": [3, 0, 1],
+//         "components": [ { "type": "DoorScript", "isLocked": true } ],
+//         "overrides": { "leaf": { "scale": [1, 2, 0.1] } } } ] }
+//
+// A component lists only settings that differ from the code's defaults. A reference is the
+// target's id; inside a prefab instance, ids are looked up in the instance first. The loader
+// refuses oversize or deeply nested files, non-finite or out-of-bounds numbers, duplicate
+// ids, unresolved references, prefab cycles, unknown types and fields, and asset paths that
+// leave the asset folder; the message names the file, the JSON path and the problem.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace fd {
+
+class Engine;
+class Scene;
+class TypeRegistry;
+
+/// A scene file read, checked and with its prefabs expanded; safe to make on any thread.
+struct SceneDocument {
+  std::string file;
+  nlohmann::json root;
+};
+
+class SceneLoader {
+ public:
+  static constexpr std::size_t kMaxFileBytes = 8u << 20;
+  static constexpr int kMaxDepth = 64;
+  static constexpr int kMaxPrefabDepth = 16;
+  static constexpr std::size_t kMaxObjects = 200000;
+
+  SceneLoader(const TypeRegistry& types, std::string assetRoot);
+  void SetAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+  const std::string& assetRoot() const { return assetRoot_; }
+
+  /// Reads an asset-relative scene file; null with "file: path: problem" on failure.
+  std::optional<SceneDocument> Parse(const std::string& assetPath, std::string* error) const;
+  /// Same for text already in memory; file names the source in messages.
+  std::optional<SceneDocument> ParseText(std::string_view text, const std::string& file, std::string* error) const;
+  /// Makes objects and components, sets their settings, resolves references and configures
+  /// the scene's systems. Nothing is awoken; on failure the partial scene is dropped.
+  bool Build(const SceneDocument& doc, Scene& into, std::string* error) const;
+
+ private:
+  const TypeRegistry& types_;
+  std::string assetRoot_;
+};
+
+/// Parses JSON text with the loader's limits (size, nesting depth); throws SceneDataError.
+nlohmann::json ParseJsonLimited(std::string_view text, int maxDepth = SceneLoader::kMaxDepth,
+                                std::size_t maxBytes = SceneLoader::kMaxFileBytes);
+
+}  // namespace fd

@@ -1,0 +1,2 @@
+#pragma once
+// placeholder; see SettingsStore.cpp
