@@ -4,7 +4,7 @@ target_compile_options(fd_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=lo
 if(FIVEDAYS_WERROR)
   target_compile_options(fd_options INTERFACE -Werror)
 endif()
-target_include_directories(fd_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(fd_options INTERFACE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 target_compile_definitions(fd_options INTERFACE FIVEDAYS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   FIVEDAYS_VERSION="${PROJECT_VERSION}")
 

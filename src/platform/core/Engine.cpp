@@ -33,6 +33,12 @@ const std::string* Engine::ScenePath(int index) const {
 
 void Engine::AddSystemFactory(SystemFactory factory) { factories_.push_back(std::move(factory)); }
 
+std::unique_ptr<Scene> Engine::NewScene(int index, std::string name) {
+  auto scene = std::make_unique<Scene>(this, index, std::move(name));
+  for (auto& f : factories_) f(*scene);
+  return scene;
+}
+
 std::unique_ptr<Scene> Engine::Build(const SceneDocument& doc, int index, std::string* error) {
   auto scene = std::make_unique<Scene>(this, index, doc.root.value("name", std::string("Scene")));
   for (auto& f : factories_) f(*scene);

@@ -87,6 +87,10 @@ class Engine {
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
+  /// An empty scene with every system attached, for scenes built in code (tests, tools).
+  std::unique_ptr<Scene> NewScene(int index = -1, std::string name = "Scene");
+  /// Makes a scene active now: the old one is destroyed, the new one awoken and enabled.
+  void SetActiveScene(std::unique_ptr<Scene> scene) { Activate(std::move(scene)); }
   /// Builds a scene from a parsed document with every system attached; nothing is awoken.
   std::unique_ptr<Scene> Build(const SceneDocument& doc, int index, std::string* error);
 

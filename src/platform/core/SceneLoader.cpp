@@ -28,6 +28,8 @@ Json ParseJsonLimited(std::string_view text, int maxDepth, std::size_t maxBytes)
   };
   try {
     return Json::parse(text.begin(), text.end(), cb, true, false);
+  } catch (const Json::out_of_range&) {
+    Fail("", "a number is out of range");
   } catch (const Json::parse_error& e) {
     std::string what = e.what();
     auto pos = what.find("parse error");

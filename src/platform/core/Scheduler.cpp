@@ -184,8 +184,10 @@ void Scheduler::RunDue(double scaledNow, double unscaledNow) {
   nextFrameSwap_.clear();
   std::swap(nextFrame_, nextFrameSwap_);
   for (const Entry& e : nextFrameSwap_) Fire(e);
+  // A hair of slack so a wait of 0.3 s fires on the third 0.1 s frame despite float steps.
+  constexpr double kSlack = 1e-6;
   auto drain = [this](std::vector<Entry>& heap, double now) {
-    while (!heap.empty() && heap.front().due <= now) {
+    while (!heap.empty() && heap.front().due <= now + kSlack) {
       std::pop_heap(heap.begin(), heap.end(), Later{});
       Entry e = heap.back();
       heap.pop_back();
