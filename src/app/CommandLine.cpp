@@ -1,0 +1,92 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace fd::app {
+namespace {
+
+bool ToInt(const std::string& s, long long lo, long long hi, long long& out) {
+  const char* b = s.data();
+  const char* e = b + s.size();
+  auto [p, ec] = std::from_chars(b, e, out);
+  return ec == std::errc() && p == e && out >= lo && out <= hi;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: fivedays [options]\n"
+         "  --headless            no window and no sound; fixed frame time, as fast as it can\n"
+         "  --frames N            stop after N frames\n"
+         "  --scene N             start in build index N (0 menu, 1 house)\n"
+         "  --seed N              seed the random numbers so runs repeat\n"
+         "  --home DIR            keep every file of the game under DIR\n"
+         "  --size WxH            window size (default 1280x720)\n"
+         "  --fullscreen          start in desktop fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --no-vsync            do not wait for the display's refresh\n"
+         "  --fps-cap N           limit the frame rate to N\n"
+         "  --screenshot FILE     write the last frame (see --frames) as a PNG and exit\n"
+         "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
+         "  --ads on|off          turn the interstitial cards on or off\n"
+         "  --check-scene FILE    check a scene file and exit (non-zero with a message when bad)\n"
+         "  --version             print the version and exit\n"
+         "  --help                print this text and exit\n";
+}
+
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto fail = [&](const std::string& m) -> std::optional<Options> {
+    if (error) *error = m;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--version") o.version = true;
+    else if (a == "--headless") o.headless = true;
+    else if (a == "--view") o.view = true;
+    else if (a == "--no-vsync") o.vsync = false;
+    else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--frames") {
+      if (!value(v) || !ToInt(v, 0, 1000000000, n)) return fail("--frames needs a whole number");
+      o.frames = static_cast<int>(n);
+    } else if (a == "--scene") {
+      if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a build index");
+      o.scene = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v) || !ToInt(v, 0, (1LL << 62), n)) return fail("--seed needs a whole number");
+      o.seed = static_cast<std::uint64_t>(n);
+    } else if (a == "--home") {
+      if (!value(o.home) || o.home.empty()) return fail("--home needs a folder");
+    } else if (a == "--check-scene") {
+      if (!value(o.checkScene) || o.checkScene.empty()) return fail("--check-scene needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--fps-cap") {
+      if (!value(v) || !ToInt(v, 1, 1000, n)) return fail("--fps-cap needs a number from 1 to 1000");
+      o.fpsCap = static_cast<int>(n);
+    } else if (a == "--ads") {
+      if (!value(v) || (v != "on" && v != "off")) return fail("--ads takes on or off");
+      o.ads = v == "on";
+    } else if (a == "--size") {
+      long long w = 0, h = 0;
+      auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ToInt(v.substr(0, x), 160, 16384, w) || !ToInt(v.substr(x + 1), 120, 16384, h))
+        return fail("--size needs WxH, for example 1280x720");
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else {
+      return fail("unknown option '" + a + "'");
+    }
+  }
+  return o;
+}
+
+}  // namespace fd::app

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of fivedays.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fd::app {
+
+struct Options {
+  bool help = false, version = false;
+  bool headless = false;
+  bool view = false;                 ///< free-fly scene viewer
+  bool vsync = true;
+  bool fullscreen = false;
+  bool ads = true;
+  int frames = -1;                   ///< stop after this many frames (-1: run until quit)
+  int scene = 0;
+  std::optional<std::uint64_t> seed;
+  std::string home;
+  std::string checkScene;
+  std::string screenshot;
+  int width = 1280, height = 720;
+  int fpsCap = 0;
+};
+
+/// Parses argv; on a bad option returns nullopt and puts the message in error.
+std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error);
+/// The usage text printed by --help and after a bad option.
+std::string Usage();
+
+}  // namespace fd::app
