@@ -227,8 +227,9 @@ void InputAction::Evaluate() {
       }
       break;
     case ActionType::PassThrough:
+      // Every change is performed, a return to rest included; there is no start or cancel.
       if (old != value_) {
-        phase_ = ActionPhase::Performed;
+        phase_ = bestMag > 0 ? ActionPhase::Performed : ActionPhase::Waiting;
         performedFrame_ = frame;
         Fire(performed, ActionPhase::Performed);
       }
