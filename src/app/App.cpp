@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MeshData.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 
 namespace fd::app {
@@ -54,6 +55,7 @@ int CheckScene(Engine& engine, const std::string& file) {
 int Run(const Options& o) {
   if (!o.home.empty()) paths::SetHome(o.home);
   log::OpenFile(paths::StateDir() + "/fivedays.log");
+  if (o.seed) Random::Seed(*o.seed);
   names::RegisterLayers();
   RegisterAllComponents();
 

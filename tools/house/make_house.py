@@ -1,0 +1,294 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/House.json from the floor plan below.
+
+The plan is data (rooms, walls with door openings, furniture, lights); this script turns it into
+scene objects. Run it after changing the plan:  python3 tools/house/make_house.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+OUT = os.path.join(ROOT, "assets", "scenes", "House.json")
+
+WALL_H = 2.8
+WALL_T = 0.15
+DOOR_W = 1.2
+DOOR_H = 2.1
+
+# Rooms: name -> (x0, z0, x1, z1), floor texture, floor colour.
+ROOMS = {
+    "Living": ((0, 0, 9, 8), "wood", [0.55, 0.42, 0.30]),
+    "Kitchen": ((9, 0, 19, 8), "tiles", [0.75, 0.74, 0.70]),
+    "Corridor": ((0, 8, 19, 10), "wood", [0.45, 0.34, 0.24]),
+    "Bedroom": ((0, 10, 7, 18), "wood", [0.50, 0.38, 0.27]),
+    "Bathroom": ((7, 10, 11, 18), "tiles", [0.70, 0.78, 0.80]),
+    "Study": ((11, 10, 19, 18), "wood", [0.42, 0.30, 0.20]),
+    "Garage": ((19, 0, 25, 18), "plaster", [0.40, 0.40, 0.40]),
+}
+WALLPAPER = {
+    "Living": [0.55, 0.46, 0.38], "Kitchen": [0.80, 0.78, 0.70], "Corridor": [0.48, 0.40, 0.34],
+    "Bedroom": [0.46, 0.50, 0.58], "Bathroom": [0.80, 0.85, 0.86], "Study": [0.42, 0.46, 0.36],
+    "Garage": [0.55, 0.55, 0.52],
+}
+
+# Walls as (axis, fixed, from, to, openings): axis "x" runs along x at z=fixed, "z" along z at x=fixed.
+# Openings: (centre, width, height, kind) where kind names the door that fills it.
+WALLS = [
+    ("x", 0, 0, 19, [(4.5, DOOR_W, DOOR_H, "front")]),
+    ("x", 18, 0, 19, []),
+    ("z", 0, 0, 18, []),
+    ("x", 8, 0, 19, [(4.5, DOOR_W, DOOR_H, "living"), (14, DOOR_W, DOOR_H, "kitchen")]),
+    ("x", 10, 0, 19, [(3.5, DOOR_W, DOOR_H, "bedroom"), (9, DOOR_W, DOOR_H, "bathroom"), (15, DOOR_W, DOOR_H, "study")]),
+    ("z", 9, 0, 8, []),
+    ("z", 7, 10, 18, []),
+    ("z", 11, 10, 18, []),
+    ("z", 19, 0, 18, [(9, DOOR_W, DOOR_H, "garage")]),
+    # The garage's own shell.
+    ("x", 0, 19, 25, []),
+    ("x", 18, 19, 25, []),
+    ("z", 25, 0, 18, [(9, 6.0, 2.6, "garagedoor")]),
+]
+
+
+def r(v):
+    return round(float(v), 3)
+
+
+def vec(*xs):
+    return [r(x) for x in xs]
+
+
+class Scene:
+    def __init__(self):
+        self.objects = []
+        self.ids = set()
+
+    def uid(self, base):
+        base = base.replace(" ", "")
+        i, name = 1, base
+        while name in self.ids:
+            i += 1
+            name = f"{base}{i}"
+        self.ids.add(name)
+        return name
+
+
+def obj(scene, name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, layer=None,
+        active=None, oid=None, prefab=None):
+    o = {}
+    if oid is not False:
+        o["id"] = scene.uid(oid or name)
+    if prefab:
+        o["prefab"] = prefab
+    o["name"] = name
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if active is False:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = vec(*pos)
+    if rot is not None and any(abs(a) > 1e-6 for a in rot):
+        o["rotation"] = vec(*rot)
+    if scale is not None:
+        o["scale"] = vec(*scale)
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(color, texture=None, uv=None, extra=None):
+    c = {"type": "MeshRenderer", "color": vec(*color)}
+    if texture:
+        c["texture"] = texture
+    floats = dict(extra or {})
+    if uv:
+        floats["_UVScale"] = uv
+    if floats:
+        c["floats"] = floats
+    return c
+
+
+def box(scene, name, center, size, color, texture=None, uv=None, collide=True, tag=None, nav=False,
+        mesh="box", rot=None, extra_comps=None, extra=None, layer=None):
+    comps = [{"type": "MeshFilter", "mesh": mesh} if mesh != "box" else {"type": "MeshFilter"},
+             renderer(color, texture, uv, extra)]
+    if collide:
+        comps.append({"type": "BoxCollider"})
+    if nav:
+        comps.append({"type": "NavMeshSource"})
+    comps += extra_comps or []
+    return obj(scene, name, pos=center, scale=size, comps=comps, tag=tag, rot=rot, layer=layer)
+
+
+def build_walls(scene):
+    out = []
+    for axis, fixed, a, b, openings in WALLS:
+        cuts = sorted((c - w / 2, c + w / 2, h) for c, w, h, _ in openings)
+        pos = a
+        pieces = []
+        for lo, hi, h in cuts:
+            if lo > pos:
+                pieces.append((pos, lo, 0, WALL_H))
+            pieces.append((lo, hi, h, WALL_H))  # lintel above the opening
+            pos = hi
+        if pos < b:
+            pieces.append((pos, b, 0, WALL_H))
+        for lo, hi, y0, y1 in pieces:
+            length = hi - lo
+            mid = (lo + hi) / 2
+            if axis == "x":
+                center, size = (mid, (y0 + y1) / 2, fixed), (length + WALL_T, y1 - y0, WALL_T)
+            else:
+                center, size = (fixed, (y0 + y1) / 2, mid), (WALL_T, y1 - y0, length + WALL_T)
+            out.append(box(scene, "Wall", center, size, [0.62, 0.58, 0.52], "wallpaper", 0.6, nav=True))
+    return out
+
+
+def build_rooms(scene):
+    out = []
+    for name, ((x0, z0, x1, z1), tex, col) in ROOMS.items():
+        w, d = x1 - x0, z1 - z0
+        floor = box(scene, f"Floor{name}", ((x0 + x1) / 2, -0.1, (z0 + z1) / 2), (w, 0.2, d), col, tex, 0.5,
+                    tag="Floor", nav=True)
+        ceiling = box(scene, f"Ceiling{name}", ((x0 + x1) / 2, WALL_H + 0.05, (z0 + z1) / 2), (w, 0.1, d),
+                      [0.35, 0.34, 0.33], "plaster", 0.4)
+        out.append(obj(scene, name, children=[floor, ceiling]))
+    return out
+
+
+LIGHTS = [
+    # name, position, colour, intensity, range
+    ("LampBedroom", (2.0, 2.4, 15.5), [1.0, 0.72, 0.45], 1.6, 6.5),
+    ("LampCorridorWest", (3.0, 2.5, 9.0), [1.0, 0.70, 0.45], 1.1, 5.0),
+    ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 5.0),
+    ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 7.0),
+    ("LampLiving", (4.5, 2.4, 4.0), [1.0, 0.62, 0.38], 1.5, 7.0),
+    ("LampStudy", (15.0, 2.4, 14.0), [1.0, 0.8, 0.55], 1.2, 6.5),
+    ("LampBathroom", (9.0, 2.5, 14.0), [0.8, 0.9, 1.0], 1.0, 5.0),
+    ("LampGarage", (22.0, 2.6, 9.0), [0.75, 0.85, 1.0], 1.3, 9.0),
+]
+
+
+def build_lights(scene):
+    out = []
+    for name, p, col, inten, rng in LIGHTS:
+        bulb = box(scene, "Bulb", (0, 0.12, 0), (0.18, 0.18, 0.18), col, None, None, collide=False, mesh="sphere",
+                   extra={"_Emission": 1.0})
+        out.append(obj(scene, name, pos=p, comps=[{"type": "Light", "type_": "Point"}], children=[bulb]))
+    moon = obj(scene, "Moonlight", rot=(50, -30, 0),
+               comps=[{"type": "Light", "type_": "Directional", "color": [0.35, 0.42, 0.6], "intensity": 0.12}])
+    out.append(moon)
+    # Light fields use "lightType" in data; fix the key name here in one place.
+    for o in out:
+        for c in o.get("components", []):
+            if c.get("type") == "Light":
+                c["lightType"] = c.pop("type_")
+                if "color" not in c:
+                    pass
+    for (name, p, col, inten, rng), o in zip(LIGHTS, out):
+        c = o["components"][0]
+        c["color"] = vec(*col)
+        c["intensity"] = inten
+        c["range"] = rng
+    return out
+
+
+WOOD = [0.45, 0.30, 0.18]
+DARKWOOD = [0.28, 0.18, 0.11]
+FABRIC = [0.35, 0.12, 0.12]
+
+
+def build_furniture(scene):
+    f = []
+    # Bedroom: the bed the player wakes on, a wardrobe, a chest of drawers.
+    f.append(box(scene, "Bed", (1.4, 0.25, 15.8), (1.6, 0.5, 2.2), DARKWOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Mattress", (1.4, 0.58, 15.8), (1.5, 0.18, 2.1), [0.75, 0.72, 0.68], "stains", None,
+                 collide=False))
+    f.append(box(scene, "Pillow", (1.4, 0.72, 16.65), (1.1, 0.12, 0.4), [0.85, 0.84, 0.8], None, None,
+                 collide=False))
+    f.append(box(scene, "BedsideTable", (2.6, 0.3, 16.7), (0.5, 0.6, 0.5), WOOD, "wood", 1.0))
+    f.append(box(scene, "Wardrobe", (6.4, 1.1, 15.5), (1.0, 2.2, 1.6), DARKWOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "ChestOfDrawers", (0.35, 0.45, 12.0), (0.6, 0.9, 1.3), WOOD, "wood", 1.0, nav=True))
+    # Kitchen.
+    f.append(box(scene, "Counter", (13.5, 0.45, 0.45), (8.0, 0.9, 0.7), [0.6, 0.6, 0.58], "tiles", 0.5, nav=True))
+    f.append(box(scene, "Cupboards", (18.55, 0.45, 3.5), (0.7, 0.9, 4.0), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "KitchenTable", (13.5, 0.38, 4.5), (1.6, 0.76, 1.0), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Fridge", (9.5, 0.9, 0.5), (0.8, 1.8, 0.7), [0.82, 0.82, 0.8], None, None, nav=True))
+    # Living room.
+    f.append(box(scene, "Sofa", (2.0, 0.4, 5.5), (2.4, 0.8, 0.9), FABRIC, "stains", None, nav=True))
+    f.append(box(scene, "SofaBack", (2.0, 0.8, 5.95), (2.4, 0.8, 0.2), FABRIC, "stains", None))
+    f.append(box(scene, "Tree", (7.8, 0.9, 6.8), (0.9, 1.8, 0.9), [0.12, 0.3, 0.14], None, None, mesh="cylinder",
+                 nav=True))
+    f.append(box(scene, "TvStand", (2.0, 0.3, 1.2), (1.6, 0.6, 0.5), DARKWOOD, "wood", 1.0, nav=True))
+    # Study.
+    f.append(box(scene, "Desk", (16.0, 0.38, 16.8), (2.0, 0.76, 0.9), DARKWOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Shelves", (18.6, 1.0, 13.0), (0.5, 2.0, 3.0), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "WallClock", (11.1, 1.7, 13.0), (0.1, 0.6, 0.6), [0.7, 0.62, 0.4], None, None,
+                 mesh="cylinder", rot=(0, 0, 90)))
+    # Bathroom.
+    f.append(box(scene, "Bathtub", (9.9, 0.3, 16.8), (1.8, 0.6, 0.8), [0.9, 0.9, 0.92], None, None, nav=True))
+    f.append(box(scene, "Sink", (7.4, 0.45, 12.0), (0.5, 0.9, 0.6), [0.9, 0.9, 0.92], None, None, nav=True))
+    # Garage.
+    f.append(box(scene, "CarBody", (22.0, 0.75, 9.0), (1.8, 0.7, 4.0), [0.25, 0.08, 0.08], None, None, nav=True))
+    f.append(box(scene, "CarCabin", (22.0, 1.35, 8.7), (1.6, 0.55, 2.2), [0.12, 0.14, 0.18], None, None))
+    for i, (dx, dz) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
+        f.append(box(scene, f"Wheel{i}", (22.0 + dx, 0.35, 9.0 + dz), (0.25, 0.35, 0.7), [0.05, 0.05, 0.05], None,
+                     None, collide=False, mesh="cylinder", rot=(0, 0, 90)))
+    f.append(box(scene, "Workbench", (20.0, 0.45, 16.8), (1.8, 0.9, 0.8), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "FuseBox", (19.2, 1.5, 14.0), (0.2, 0.5, 0.4), [0.3, 0.32, 0.3], None, None))
+    return f
+
+
+def build_player(scene):
+    cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
+              comps=[{"type": "Camera", "fieldOfView": 65}])
+    rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 0.75, 0), children=[cam])
+    return obj(scene, "Player", oid="player", tag="Player", pos=(2.6, 1.0, 15.0), rot=(0, -90, 0),
+               comps=[{"type": "CharacterCapsule", "radius": 0.3, "height": 1.7}], children=[rig])
+
+
+def main():
+    scene = Scene()
+    objects = []
+    objects.append(obj(scene, "Rooms", children=build_rooms(scene)))
+    objects.append(obj(scene, "Walls", children=build_walls(scene)))
+    objects.append(obj(scene, "Furniture", children=build_furniture(scene)))
+    objects.append(obj(scene, "Lights", children=build_lights(scene)))
+    objects.append(build_player(scene))
+    doc = {"name": "House",
+           "settings": {"render": {"ambientLight": [0.05, 0.05, 0.065, 1.0]}},
+           "objects": objects}
+    with open(OUT, "w") as f:
+        f.write(dumps(doc))
+        f.write("\n")
+    print(f"wrote {OUT}: {count(objects)} objects")
+
+
+def count(objs):
+    return sum(1 + count(o.get("children", [])) for o in objs)
+
+
+def dumps(v, indent=0):
+    """JSON with one object per line group and short lists kept on one line."""
+    pad = "    " * indent
+    if isinstance(v, dict):
+        if all(not isinstance(x, (dict, list)) or (isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x))
+               for x in v.values()) and len(json.dumps(v)) < 110:
+            return json.dumps(v)
+        items = [f'{pad}    {json.dumps(k)}: {dumps(x, indent + 1)}' for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if all(not isinstance(x, (dict, list)) for x in v):
+            return json.dumps(v)
+        items = [f"{pad}    {dumps(x, indent + 1)}" for x in v]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(v)
+
+
+if __name__ == "__main__":
+    main()
