@@ -184,6 +184,7 @@ TEST_F(InputControllerTest, ReEnablingMovesAtOnceButWaitsForAFreshButtonPress) {
   c->SetEnabled(true);
   EXPECT_NE(c->inputSytem.get(), before);  // a fresh set on every enable
   EXPECT_EQ(c->GetAxis(), Vec2(0, 1));     // at once, in the same frame
+  EXPECT_FALSE(c->Interact());
   for (int i = 0; i < 3; ++i) {
     Step();
     EXPECT_EQ(c->GetAxis(), Vec2(0, 1));
