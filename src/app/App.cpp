@@ -1,25 +1,26 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
+#include "app/Platform.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/MeshData.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
+#include "platform/input/InputDevices.h"
+#include "platform/render/FreeFlyCamera.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
 
 namespace fd::app {
-
-void RegisterAllComponents() {
-  TypeRegistry& r = Types();
-  r.Register<MeshFilter>("MeshFilter");
-}
-
 namespace {
 
 int CheckScene(Engine& engine, const std::string& file) {
@@ -50,6 +51,17 @@ int CheckScene(Engine& engine, const std::string& file) {
   return 1;
 }
 
+// The viewer swaps the scene's camera for a free-fly one each time a scene becomes active.
+class ViewerModule : public EngineModule {
+ public:
+  void OnSceneActivated(Scene& scene) override {
+    SceneObject* eye = scene.CreateObject("Viewer");
+    eye->SetPosition({12.5f, 8.0f, -4.0f});
+    eye->SetRotation(Quat::Euler(35, 0, 0));
+    eye->AddComponent<FreeFlyCamera>();
+  }
+};
+
 }  // namespace
 
 int Run(const Options& o) {
@@ -59,9 +71,25 @@ int Run(const Options& o) {
   names::RegisterLayers();
   RegisterAllComponents();
 
+  // The window first: its GL context must exist before the renderer is made.
+  std::unique_ptr<Window> window;
+  if (!o.headless && o.checkScene.empty()) {
+    window = std::make_unique<Window>();
+    Window::Options wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.vsync = o.vsync && o.screenshot.empty();
+    wo.fullscreen = o.fullscreen;
+    wo.fpsCap = o.fpsCap;
+    std::string error;
+    if (!window->Create(wo, &error)) return 1;  // Create has told the player why
+  }
+
   Engine::Options eo;
   eo.headless = o.headless;
   Engine engine(eo);
+  InstallPlatform(engine, o, window.get());
+  if (o.view) engine.AddModule(std::make_unique<ViewerModule>());
   engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
   engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
 
@@ -72,7 +100,39 @@ int Run(const Options& o) {
     std::fprintf(stderr, "fivedays: cannot load scene %d: %s\n", o.scene, error.c_str());
     return 1;
   }
-  for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) engine.Step();
+
+  if (!window) {
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) engine.Step();
+    return 0;
+  }
+
+  InputDevices* input = InputDevices::Get();
+  auto last = std::chrono::steady_clock::now();
+  int lastFrame = o.frames > 0 ? o.frames : (o.screenshot.empty() ? -1 : 1);
+  for (int frame = 1; !engine.quitRequested(); ++frame) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) engine.RequestQuit();
+      window->HandleEvent(e);
+      if (input) input->HandleEvent(e);
+    }
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // A screenshot run steps at the fixed frame time so its picture does not depend on speed.
+    engine.Frame(o.screenshot.empty() ? dt : eo.fixedFrameTime);
+    if (frame == lastFrame) {
+      if (!o.screenshot.empty()) {
+        if (!SaveScreenshot(o.screenshot, &error)) {
+          std::fprintf(stderr, "fivedays: cannot write %s: %s\n", o.screenshot.c_str(), error.c_str());
+          return 1;
+        }
+        log::Info("wrote " + o.screenshot);
+      }
+      break;
+    }
+    window->Swap();
+  }
   return 0;
 }
 

@@ -11,6 +11,9 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "scenes", "House.json")
 
+# Component that marks static geometry for the navigation mesh (None: leave it out).
+NAV_SOURCE = os.environ.get("HOUSE_NAV_SOURCE", "NavMeshSource") or None
+
 WALL_H = 2.8
 WALL_T = 0.15
 DOOR_W = 1.2
@@ -119,8 +122,8 @@ def box(scene, name, center, size, color, texture=None, uv=None, collide=True, t
              renderer(color, texture, uv, extra)]
     if collide:
         comps.append({"type": "BoxCollider"})
-    if nav:
-        comps.append({"type": "NavMeshSource"})
+    if nav and NAV_SOURCE:
+        comps.append({"type": NAV_SOURCE})
     comps += extra_comps or []
     return obj(scene, name, pos=center, scale=size, comps=comps, tag=tag, rot=rot, layer=layer)
 
