@@ -51,17 +51,6 @@ int CheckScene(Engine& engine, const std::string& file) {
   return 1;
 }
 
-// The viewer swaps the scene's camera for a free-fly one each time a scene becomes active.
-class ViewerModule : public EngineModule {
- public:
-  void OnSceneActivated(Scene& scene) override {
-    SceneObject* eye = scene.CreateObject("Viewer");
-    eye->SetPosition({12.5f, 8.0f, -4.0f});
-    eye->SetRotation(Quat::Euler(35, 0, 0));
-    eye->AddComponent<FreeFlyCamera>();
-  }
-};
-
 }  // namespace
 
 int Run(const Options& o) {
@@ -89,7 +78,7 @@ int Run(const Options& o) {
   eo.headless = o.headless;
   Engine engine(eo);
   InstallPlatform(engine, o, window.get());
-  if (o.view) engine.AddModule(std::make_unique<ViewerModule>());
+  if (o.view) InstallSceneViewer(engine);
   engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
   engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
 
