@@ -119,6 +119,11 @@ void Engine::ServicePendingLoad() {
 }
 
 void Engine::Frame(float realSeconds) {
+  if (suspended_) {
+    for (auto& [type, m] : modules_) m->BeginFrame();
+    for (auto& [type, m] : modules_) m->EndFrame();
+    return;
+  }
   Clock& clock = GameClock();
   clock.BeginFrame(realSeconds);
   for (auto& [type, m] : modules_) m->BeginFrame();

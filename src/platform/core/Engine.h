@@ -84,6 +84,10 @@ class Engine {
   void Frame(float realSeconds);
   /// Runs one frame of options().fixedFrameTime: what headless runs and tests use.
   void Step() { Frame(options_.fixedFrameTime); }
+  /// Suspends the game as a phone app in the background is: frames still poll devices and
+  /// present (modules run), but no scene work runs and no game-clock time passes.
+  void SetSuspended(bool on) { suspended_ = on; }
+  bool suspended() const { return suspended_; }
   void RequestQuit() { quit_ = true; }
   bool quitRequested() const { return quit_; }
 
@@ -113,6 +117,7 @@ class Engine {
   std::optional<int> loadNextFrame_;
   std::string lastError_;
   bool quit_ = false;
+  bool suspended_ = false;
 };
 
 template <class T>

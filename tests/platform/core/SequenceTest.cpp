@@ -125,3 +125,15 @@ TEST_F(SequenceTest, WaitingSequencesCostNothingUntilDue) {
   world.Step(10);
   EXPECT_EQ(timer->calls, 0);
 }
+
+TEST_F(SequenceTest, ASuspendedEngineRunsNoSceneWorkAndNoGameTime) {
+  timer->StartSequence(timer->Forever());
+  world.engine().SetSuspended(true);
+  double before = GameClock().timeAsDouble();
+  world.Step(30);
+  EXPECT_EQ(GameClock().timeAsDouble(), before);
+  EXPECT_EQ(timer->ticks, 1);
+  world.engine().SetSuspended(false);
+  world.Step(2);
+  EXPECT_EQ(timer->ticks, 3);
+}
