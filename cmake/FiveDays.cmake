@@ -1,6 +1,10 @@
 # Shared compile settings for every Five Days target.
 add_library(fd_options INTERFACE)
 target_compile_options(fd_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local -Wno-missing-field-initializers)
+# GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(fd_options INTERFACE -Wno-restrict)
+endif()
 if(FIVEDAYS_WERROR)
   target_compile_options(fd_options INTERFACE -Werror)
 endif()
