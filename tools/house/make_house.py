@@ -166,7 +166,8 @@ def build_rooms(scene):
 
 LIGHTS = [
     # name, position, colour, intensity, range
-    ("LampBedroom", (2.0, 2.4, 15.5), [1.0, 0.72, 0.45], 1.6, 6.5),
+    ("LampBedroom", (4.4, 0.95, 17.4), [1.0, 0.66, 0.38], 2.2, 7.5),
+    ("LampBedroomCeiling", (2.5, 2.5, 13.5), [0.75, 0.8, 1.0], 0.7, 6.0),
     ("LampCorridorWest", (3.0, 2.5, 9.0), [1.0, 0.70, 0.45], 1.1, 5.0),
     ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 5.0),
     ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 7.0),
@@ -208,15 +209,21 @@ FABRIC = [0.35, 0.12, 0.12]
 
 def build_furniture(scene):
     f = []
-    # Bedroom: the bed the player wakes on, a wardrobe, a chest of drawers.
-    f.append(box(scene, "Bed", (1.4, 0.25, 15.8), (1.6, 0.5, 2.2), DARKWOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "Mattress", (1.4, 0.58, 15.8), (1.5, 0.18, 2.1), [0.75, 0.72, 0.68], "stains", None,
+    # Bedroom: the bed the player wakes on (against the east wall, so waking up faces the
+    # room), a wardrobe on the west wall, a chest of drawers by the door.
+    f.append(box(scene, "Bed", (5.6, 0.25, 15.9), (1.6, 0.5, 2.2), DARKWOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Mattress", (5.6, 0.58, 15.9), (1.5, 0.18, 2.1), [0.75, 0.72, 0.68], "stains", None,
                  collide=False))
-    f.append(box(scene, "Pillow", (1.4, 0.72, 16.65), (1.1, 0.12, 0.4), [0.85, 0.84, 0.8], None, None,
+    f.append(box(scene, "Pillow", (5.6, 0.72, 16.75), (1.1, 0.12, 0.4), [0.85, 0.84, 0.8], None, None,
                  collide=False))
-    f.append(box(scene, "BedsideTable", (2.6, 0.3, 16.7), (0.5, 0.6, 0.5), WOOD, "wood", 1.0))
-    f.append(box(scene, "Wardrobe", (6.4, 1.1, 15.5), (1.0, 2.2, 1.6), DARKWOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "ChestOfDrawers", (0.35, 0.45, 12.0), (0.6, 0.9, 1.3), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Headboard", (5.6, 0.7, 17.05), (1.7, 1.4, 0.1), DARKWOOD, "wood", 1.0))
+    f.append(box(scene, "BedsideTable", (4.4, 0.3, 17.4), (0.5, 0.6, 0.5), WOOD, "wood", 1.0))
+    f.append(box(scene, "Rug", (3.6, 0.01, 14.6), (2.4, 0.02, 1.6), [0.4, 0.16, 0.14], "stains", None,
+                 collide=False))
+    f.append(box(scene, "Wardrobe", (0.55, 1.1, 15.2), (1.0, 2.2, 1.6), DARKWOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "ChestOfDrawers", (0.4, 0.45, 11.4), (0.6, 0.9, 1.3), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "PictureFrame", (3.5, 1.6, 17.9), (0.8, 0.6, 0.04), [0.5, 0.4, 0.2], "stains", None,
+                 collide=False))
     # Kitchen.
     f.append(box(scene, "Counter", (13.5, 0.45, 0.45), (8.0, 0.9, 0.7), [0.6, 0.6, 0.58], "tiles", 0.5, nav=True))
     f.append(box(scene, "Cupboards", (18.55, 0.45, 3.5), (0.7, 0.9, 4.0), WOOD, "wood", 1.0, nav=True))
@@ -251,7 +258,7 @@ def build_player(scene):
     cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
               comps=[{"type": "Camera", "fieldOfView": 65}])
     rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 0.75, 0), children=[cam])
-    return obj(scene, "Player", oid="player", tag="Player", pos=(2.6, 1.0, 15.0), rot=(0, -90, 0),
+    return obj(scene, "Player", oid="player", tag="Player", pos=(4.4, 0.9, 15.4), rot=(0, -90, 0),
                comps=[{"type": "CharacterCapsule", "radius": 0.3, "height": 1.7}], children=[rig])
 
 
@@ -264,7 +271,7 @@ def main():
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
     objects.append(build_player(scene))
     doc = {"name": "House",
-           "settings": {"render": {"ambientLight": [0.05, 0.05, 0.065, 1.0]}},
+           "settings": {"render": {"ambientLight": [0.07, 0.07, 0.085, 1.0]}},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))
