@@ -1,0 +1,135 @@
+#include "platform/ui/Picture.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+namespace fd {
+namespace {
+
+// Coverage of a shape from its signed distance (pixels, negative inside), one pixel of
+// anti-aliasing.
+float Cover(float d) { return Clamp01(0.5f - d); }
+
+float Capsule(float px, float py, float ax, float ay, float bx, float by, float r) {
+  float pax = px - ax, pay = py - ay, bax = bx - ax, bay = by - ay;
+  float h = Clamp01((pax * bax + pay * bay) / (bax * bax + bay * bay));
+  float dx = pax - bax * h, dy = pay - bay * h;
+  return std::sqrt(dx * dx + dy * dy) - r;
+}
+
+float RoundedBox(float px, float py, float cx, float cy, float hw, float hh, float r) {
+  float qx = std::fabs(px - cx) - hw + r, qy = std::fabs(py - cy) - hh + r;
+  float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// size x size pixels, white, alpha from a coverage function of the pixel centre.
+std::unique_ptr<Image2D> Draw(int size, const std::function<float(float, float)>& alpha) {
+  auto img = std::make_unique<Image2D>();
+  img->width = img->height = size;
+  img->rgba.resize(static_cast<std::size_t>(size) * size * 4);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      std::size_t i = (static_cast<std::size_t>(y) * size + x) * 4;
+      img->rgba[i] = img->rgba[i + 1] = img->rgba[i + 2] = 255;
+      img->rgba[i + 3] = static_cast<std::uint8_t>(std::lround(Clamp01(alpha(x + 0.5f, y + 0.5f)) * 255.0f));
+    }
+  return img;
+}
+
+std::unique_ptr<Image2D> MakeBuiltIn(const std::string& name) {
+  const float c = 64.0f;
+  auto disc = [c](float r) {
+    return [c, r](float x, float y) { return Cover(std::hypot(x - c, y - c) - r); };
+  };
+  if (name == "white") return Draw(4, [](float, float) { return 1.0f; });
+  if (name == "circle") return Draw(128, disc(63.0f));
+  if (name == "dot") return Draw(128, disc(40.0f));
+  if (name == "ring")
+    return Draw(128, [c](float x, float y) { return Cover(std::fabs(std::hypot(x - c, y - c) - 58.0f) - 5.0f); });
+  if (name == "rounded")
+    return Draw(128, [c](float x, float y) { return Cover(RoundedBox(x, y, c, c, 63.0f, 63.0f, 20.0f)); });
+  if (name == "knob") {
+    // A disc that is brighter towards its centre; the vertex colour tints it.
+    auto img = Draw(128, disc(62.0f));
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x) {
+        float t = Clamp01(std::hypot(x + 0.5f - c, y + 0.5f - c) / 62.0f);
+        auto v = static_cast<std::uint8_t>(std::lround(255.0f * (1.0f - 0.35f * t * t)));
+        std::size_t i = (static_cast<std::size_t>(y) * 128 + x) * 4;
+        img->rgba[i] = img->rgba[i + 1] = img->rgba[i + 2] = v;
+      }
+    return img;
+  }
+  if (name == "hand")
+    return Draw(128, [](float x, float y) {
+      // An open hand: palm, four fingers and a thumb.
+      float d = RoundedBox(x, y, 66, 86, 30, 28, 14);
+      d = std::min(d, Capsule(x, y, 44, 66, 44, 26, 8));
+      d = std::min(d, Capsule(x, y, 60, 62, 60, 14, 8));
+      d = std::min(d, Capsule(x, y, 76, 62, 76, 18, 8));
+      d = std::min(d, Capsule(x, y, 91, 68, 91, 32, 7.5f));
+      d = std::min(d, Capsule(x, y, 38, 98, 18, 72, 8));
+      return Cover(d);
+    });
+  return nullptr;
+}
+
+const char* const kBuiltIns[] = {"white", "circle", "dot", "ring", "rounded", "knob", "hand"};
+
+}  // namespace
+
+bool IsBuiltInPicture(const std::string& name) {
+  return std::any_of(std::begin(kBuiltIns), std::end(kBuiltIns), [&](const char* b) { return name == b; });
+}
+
+const Image2D* GetPicture(const Picture& picture) {
+  if (picture.empty()) return nullptr;
+  static std::unordered_map<std::string, std::unique_ptr<Image2D>> cache;
+  auto it = cache.find(picture.name);
+  if (it != cache.end()) return it->second.get();
+  std::unique_ptr<Image2D> img;
+  if (IsBuiltInPicture(picture.name)) {
+    img = MakeBuiltIn(picture.name);
+  } else if (CheckAssetPath(picture.name).empty()) {
+    std::string file = paths::AssetDir() + "/" + picture.name;
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+    if (data && w > 0 && h > 0) {
+      img = std::make_unique<Image2D>();
+      img->width = w;
+      img->height = h;
+      img->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+    } else {
+      log::Warning("cannot read picture " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+    }
+    if (data) stbi_image_free(data);
+  }
+  const Image2D* raw = img.get();
+  cache.emplace(picture.name, std::move(img));
+  return raw;
+}
+
+void Codec<Picture>::Read(const Json& v, Picture& out, LoadContext&, const std::string& path) {
+  if (v.is_null()) {
+    out = Picture{};
+    return;
+  }
+  if (!v.is_string()) detail::Fail(path, "expected a picture name or an asset path, found " + detail::Describe(v));
+  std::string name = v.get<std::string>();
+  if (!name.empty() && !IsBuiltInPicture(name)) {
+    std::string problem = CheckAssetPath(name);
+    if (!problem.empty()) detail::Fail(path, problem);
+  }
+  out.name = std::move(name);
+}
+
+}  // namespace fd
