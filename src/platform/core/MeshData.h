@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -27,6 +28,9 @@ struct MeshData {
 /// path to a mesh file (JSON: {"positions": [...], "normals": [...], "uvs": [...], "indices": [...]}).
 /// Returns null, with a message in error, when the mesh cannot be had.
 std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::string* error = nullptr);
+/// Reads mesh file text (the JSON above, flat number lists); checks counts, index ranges and
+/// that every number is finite. Missing normals are computed, missing uvs are zero.
+std::shared_ptr<const MeshData> ParseMeshJson(std::string_view text, std::string* error = nullptr);
 
 /// Which mesh an object shows; the renderer draws it, physics and navigation may read it.
 class MeshFilter : public Component {

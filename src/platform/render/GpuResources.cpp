@@ -1,0 +1,335 @@
+#include "platform/render/GpuResources.h"
+
+#include <cmath>
+#include <map>
+
+#include "platform/core/Log.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/render/Shaders.h"
+
+namespace fd {
+namespace {
+
+GLuint Compile(GLenum stage, const std::string& source, const char* what) {
+  GLuint s = glCreateShader(stage);
+  const char* src = source.c_str();
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char logText[2048] = {};
+    glGetShaderInfoLog(s, sizeof logText, nullptr, logText);
+    log::Error(std::string("shader ") + what + (stage == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+               " does not compile: " + logText);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+}  // namespace
+
+GLuint BuildProgram(const char* vertex, const char* fragment, const std::string& defines, bool withFrameBlock,
+                    const char* what) {
+  std::string head = std::string(gl::VersionLine()) + defines;
+  if (withFrameBlock) head += shaders::kFrameBlock;
+  GLuint vs = Compile(GL_VERTEX_SHADER, head + vertex, what);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, head + fragment, what);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, vs);
+  glAttachShader(p, fs);
+  glLinkProgram(p);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char logText[2048] = {};
+    glGetProgramInfoLog(p, sizeof logText, nullptr, logText);
+    log::Error(std::string("shader ") + what + " does not link: " + logText);
+    glDeleteProgram(p);
+    return 0;
+  }
+  if (withFrameBlock) {
+    GLuint block = glGetUniformBlockIndex(p, "Frame");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, 0);
+  }
+  return p;
+}
+
+// ---- GlState ------------------------------------------------------------------------
+
+void GlState::BeginFrame() {
+  stats = {};
+  program_ = ~0u;
+  for (GLuint& t : textures_) t = ~0u;
+}
+
+void GlState::UseProgram(GLuint program) {
+  if (program == program_) return;
+  glUseProgram(program);
+  program_ = program;
+  ++stats.programBinds;
+}
+
+void GlState::BindTexture(int unit, GLuint texture) {
+  if (textures_[unit] == texture) return;
+  glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+  glBindTexture(GL_TEXTURE_2D, texture);
+  textures_[unit] = texture;
+  ++stats.textureBinds;
+}
+
+void GlState::DrawElements(GLenum mode, GLsizei count, std::size_t byteOffset) {
+  glDrawElements(mode, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(byteOffset));
+  ++stats.drawCalls;
+  if (mode == GL_TRIANGLES) stats.triangles += count / 3;
+}
+
+void GlState::DrawElementsInstanced(GLenum mode, GLsizei count, GLsizei instances) {
+  glDrawElementsInstanced(mode, count, GL_UNSIGNED_INT, nullptr, instances);
+  ++stats.drawCalls;
+  ++stats.instancedDraws;
+  if (mode == GL_TRIANGLES) stats.triangles += count / 3 * instances;
+}
+
+void GlState::DrawArrays(GLenum mode, GLint first, GLsizei count) {
+  glDrawArrays(mode, first, count);
+  ++stats.drawCalls;
+  if (mode == GL_TRIANGLES) stats.triangles += count / 3;
+}
+
+// ---- MeshCache ----------------------------------------------------------------------
+
+namespace {
+
+// Normals averaged over vertices that share a position, so the outline band has no gaps
+// at hard edges.
+std::vector<Vec3> SmoothNormals(const MeshData& m) {
+  std::map<std::tuple<long, long, long>, Vec3> sum;
+  auto key = [](Vec3 p) {
+    return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+  };
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
+    sum[key(m.positions[i])] += n;
+  }
+  std::vector<Vec3> out(m.positions.size());
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 n = sum[key(m.positions[i])];
+    out[i] = n.SqrLength() > 1e-12f ? n.Normalized() : Vec3::Up();
+  }
+  return out;
+}
+
+}  // namespace
+
+MeshCache::~MeshCache() {
+  for (auto& [k, e] : entries_) {
+    glDeleteVertexArrays(1, &e.gpu.vao);
+    glDeleteBuffers(1, &e.gpu.vbo);
+    glDeleteBuffers(1, &e.gpu.ibo);
+  }
+}
+
+const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
+  auto it = entries_.find(mesh.get());
+  if (it != entries_.end()) return it->second.gpu;
+  const MeshData& m = *mesh;
+  std::vector<Vec3> smooth = SmoothNormals(m);
+  std::vector<float> v;
+  v.reserve(m.positions.size() * 11);
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 p = m.positions[i];
+    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
+    Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2{};
+    Vec3 s = smooth[i];
+    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, s.x, s.y, s.z}) v.push_back(f);
+  }
+  Entry e;
+  e.data = mesh;
+  glGenVertexArrays(1, &e.gpu.vao);
+  glBindVertexArray(e.gpu.vao);
+  glGenBuffers(1, &e.gpu.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, e.gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+  const GLsizei stride = 11 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(8 * sizeof(float)));
+  glGenBuffers(1, &e.gpu.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
+               m.indices.data(), GL_STATIC_DRAW);
+  e.gpu.indexCount = static_cast<GLsizei>(m.indices.size());
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(4 + i);
+    glVertexAttribDivisor(4 + i, 1);
+  }
+  glBindVertexArray(e.gpu.vao);
+  auto& slot = entries_[mesh.get()];
+  slot = std::move(e);
+  PointInstances(slot.gpu, 0);
+  glBindVertexArray(0);
+  return slot.gpu;
+}
+
+void MeshCache::PointInstances(const GpuMesh& mesh, std::size_t byteOffset) {
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (GLuint i = 0; i < 4; ++i)
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+                          reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
+}
+
+// ---- TextureCache -------------------------------------------------------------------
+
+namespace {
+
+GLuint Upload(const Image2D& img, bool mipmaps) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  if (mipmaps) {
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, img.linearFilter ? GL_LINEAR : GL_NEAREST);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, img.linearFilter ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mipmaps ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+std::uint64_t SamplePixels(const Image2D& img) {
+  std::uint64_t h = 1469598103934665603ull;
+  const std::size_t n = img.rgba.size();
+  if (n == 0) return h;
+  for (std::size_t k = 0; k < 16; ++k) {
+    std::size_t i = (n / 16) * k + (k * 7) % 4;
+    h = (h ^ img.rgba[std::min(i, n - 1)]) * 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace
+
+TextureCache::TextureCache() {
+  Image2D w;
+  w.width = w.height = 1;
+  w.rgba = {255, 255, 255, 255};
+  white_ = Upload(w, false);
+}
+
+TextureCache::~TextureCache() {
+  glDeleteTextures(1, &white_);
+  for (auto& [k, t] : named_)
+    if (t != white_) glDeleteTextures(1, &t);
+  for (auto& [k, e] : images_) glDeleteTextures(1, &e.texture);
+}
+
+GLuint TextureCache::Get(const std::string& name) {
+  if (name.empty()) return white_;
+  auto it = named_.find(name);
+  if (it != named_.end()) return it->second;
+  std::string error;
+  std::shared_ptr<const Image2D> img = GetTextureImage(name, &error);
+  GLuint t = white_;
+  if (img) t = Upload(*img, true);
+  else log::WarnOnce("texture:" + name, error + "; drawing white");
+  named_[name] = t;
+  return t;
+}
+
+GLuint TextureCache::Get(const Image2D& image, int frame) {
+  ImageEntry& e = images_[&image];
+  std::uint64_t sample = SamplePixels(image);
+  if (e.texture == 0 || e.version != image.version || e.width != image.width || e.height != image.height ||
+      e.sample != sample) {
+    if (e.texture) glDeleteTextures(1, &e.texture);
+    e.texture = image.width > 0 && image.height > 0 &&
+                        image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4
+                    ? Upload(image, false)
+                    : 0;
+    e.version = image.version;
+    e.width = image.width;
+    e.height = image.height;
+    e.sample = sample;
+  }
+  e.lastUsed = frame;
+  return e.texture ? e.texture : white_;
+}
+
+void TextureCache::Trim(int frame) {
+  for (auto it = images_.begin(); it != images_.end();) {
+    if (frame - it->second.lastUsed > 300) {
+      glDeleteTextures(1, &it->second.texture);
+      it = images_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// ---- RenderTarget -------------------------------------------------------------------
+
+void RenderTarget::Ensure(int w, int h, int msaa, bool textureColor) {
+  if (msaa < 2) msaa = 0;
+  if (fbo && w == width && h == height && msaa == samples && textureColor == colorIsTexture) return;
+  Release();
+  width = w;
+  height = h;
+  samples = msaa;
+  colorIsTexture = textureColor;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  if (textureColor) {
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+  } else {
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+  }
+  glGenRenderbuffers(1, &depthStencil);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa, GL_DEPTH24_STENCIL8, w, h);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    log::WarnOnce("fbo", "render target " + std::to_string(w) + "x" + std::to_string(h) + " is incomplete");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::Release() {
+  if (fbo) glDeleteFramebuffers(1, &fbo);
+  if (color) {
+    if (colorIsTexture) glDeleteTextures(1, &color);
+    else glDeleteRenderbuffers(1, &color);
+  }
+  if (depthStencil) glDeleteRenderbuffers(1, &depthStencil);
+  fbo = color = depthStencil = 0;
+  width = height = samples = 0;
+}
+
+}  // namespace fd

@@ -1,0 +1,99 @@
+#pragma once
+// GPU copies the renderer keeps: shader programs, meshes, textures, render targets. Only
+// the renderer's own files include this (it pulls in GL).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/DrawList2D.h"
+#include "platform/core/MeshData.h"
+#include "platform/render/Gl.h"
+#include "platform/render/RenderStats.h"
+
+namespace fd {
+
+/// Compiles and links a program from the version line, defines and stage sources; logs and
+/// returns 0 on failure. withFrameBlock puts the shared uniform block in front of each stage.
+GLuint BuildProgram(const char* vertex, const char* fragment, const std::string& defines, bool withFrameBlock,
+                    const char* what);
+
+/// Binds and draws, keeping the frame's counters; skips binds of what is already bound.
+class GlState {
+ public:
+  RenderStats stats;
+  /// Forgets what is bound, so the frame's first binds count.
+  void BeginFrame();
+  void UseProgram(GLuint program);
+  void BindTexture(int unit, GLuint texture);
+  void DrawElements(GLenum mode, GLsizei count, std::size_t byteOffset);
+  void DrawElementsInstanced(GLenum mode, GLsizei count, GLsizei instances);
+  void DrawArrays(GLenum mode, GLint first, GLsizei count);
+
+ private:
+  GLuint program_ = ~0u;
+  GLuint textures_[4] = {~0u, ~0u, ~0u, ~0u};
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+/// Meshes by MeshData, uploaded on first use; every mesh VAO also reads model matrices
+/// per instance (locations 4 to 7) from the shared instance buffer.
+class MeshCache {
+ public:
+  explicit MeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}
+  ~MeshCache();
+  const GpuMesh& Get(const std::shared_ptr<const MeshData>& mesh);
+  /// Points a mesh's per-instance attributes at a byte offset of the instance buffer.
+  void PointInstances(const GpuMesh& mesh, std::size_t byteOffset);
+
+ private:
+  struct Entry {
+    std::shared_ptr<const MeshData> data;  // keeps the pointer key valid
+    GpuMesh gpu;
+  };
+  GLuint instanceBuffer_;
+  std::unordered_map<const MeshData*, Entry> entries_;
+};
+
+/// Textures by name (procedural or asset path) and 2D images by identity and version.
+class TextureCache {
+ public:
+  TextureCache();
+  ~TextureCache();
+  /// The texture for a material's main texture name; white for empty or unknown names.
+  GLuint Get(const std::string& name);
+  /// The texture of a 2D image, uploaded again when its version or size changed.
+  GLuint Get(const Image2D& image, int frame);
+  GLuint white() const { return white_; }
+  /// Drops image textures not used for a while.
+  void Trim(int frame);
+
+ private:
+  struct ImageEntry {
+    GLuint texture = 0;
+    std::uint32_t version = 0;
+    int width = 0, height = 0;
+    std::uint64_t sample = 0;  // a few pixels, so a new image at a freed address is noticed
+    int lastUsed = 0;
+  };
+  GLuint white_ = 0;
+  std::unordered_map<std::string, GLuint> named_;
+  std::unordered_map<const Image2D*, ImageEntry> images_;
+};
+
+/// An offscreen colour + depth/stencil target, optionally multisampled.
+struct RenderTarget {
+  GLuint fbo = 0, color = 0, depthStencil = 0;
+  int width = 0, height = 0, samples = 0;
+  bool colorIsTexture = false;
+  /// (Re)makes the target when size or samples differ.
+  void Ensure(int w, int h, int msaa, bool textureColor);
+  void Release();
+};
+
+}  // namespace fd

@@ -1,0 +1,16 @@
+#pragma once
+// What the last drawn frame cost, for tests and benchmarks.
+namespace fd {
+
+struct RenderStats {
+  int drawCalls = 0;      ///< every glDraw* call, 2D included
+  int instancedDraws = 0; ///< of which instanced
+  int programBinds = 0;   ///< changes of the bound shader program
+  int textureBinds = 0;   ///< changes of a texture unit's binding
+  int triangles = 0;
+  int visibleRenderers = 0;
+  int lights = 0;         ///< point and spot lights lit this frame
+  int outlines = 0;
+};
+
+}  // namespace fd

@@ -1,0 +1,58 @@
+#pragma once
+// The GL renderer: one per window, shared by every scene. It keeps the GPU copies of meshes,
+// textures and shaders, and draws a RenderWorld: shadow map, lit 3D pass, debug geometry,
+// outlines, the final pass (render scale, MSAA resolve, brightness), then the 2D overlays.
+#include <memory>
+#include <vector>
+
+#include "platform/core/DrawList2D.h"
+#include "platform/core/Engine.h"
+#include "platform/render/RenderStats.h"
+
+namespace fd {
+
+class RenderWorld;
+class Window;
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws a scene's frame into the window's back buffer.
+  void DrawFrame(RenderWorld& world);
+  /// Clears the back buffer to a colour only (what a frame with no scene shows).
+  void DrawEmpty(Rgba color);
+  /// Draws 2D lists straight onto the back buffer (used by DrawFrame; tools may call it).
+  void DrawOverlays(const std::vector<const DrawList2D*>& lists);
+  /// Makes GPU textures and meshes for everything a scene uses, so its first frame does not stall.
+  void Preload(RenderWorld& world);
+
+  /// Counters of the last frame drawn.
+  const RenderStats& lastFrame() const { return last_; }
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  RenderStats last_;
+};
+
+/// Engine module that owns the renderer; added by InstallRender when there is a window.
+class RenderModule : public EngineModule {
+ public:
+  explicit RenderModule(Window* window);
+  Renderer& renderer() { return renderer_; }
+  Window* window() const { return window_; }
+
+ private:
+  Window* window_;
+  Renderer renderer_;
+};
+
+/// Counters of the last frame drawn by the running engine's renderer (zeros when none).
+RenderStats LastFrameRenderStats();
+
+}  // namespace fd

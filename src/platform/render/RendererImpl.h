@@ -1,0 +1,107 @@
+#pragma once
+// The renderer's private state, shared by its source files.
+#include <memory>
+#include <vector>
+
+#include "platform/render/GpuResources.h"
+#include "platform/render/Renderer.h"
+
+namespace fd {
+
+class Material;
+class MeshRenderer;
+class Camera;
+
+/// Mirrors the shaders' Frame block (std140: every member here is a multiple of 16 bytes).
+struct FrameBlock {
+  float view[16], proj[16], shadowMatrix[16];
+  float cameraPos[4];
+  float ambient[4];
+  float fogColor[4];
+  float fogParams[4];
+  float dirDir[4];
+  float dirColor[4];
+  int counts[4];
+  float shadowParams[4];
+  float pointPos[8][4];
+  float pointColor[8][4];
+  float spotPos[4][4];
+  float spotDir[4][4];
+  float spotColor[4][4];
+};
+
+struct Renderer::Impl {
+  struct LitProgram {
+    GLuint id = 0;
+    GLint model = -1, color = -1, params = -1, uv = -1;
+  };
+  struct DepthProgram {
+    GLuint id = 0;
+    GLint model = -1, light = -1;
+  };
+  /// One mesh drawn with one material.
+  struct Item {
+    MeshRenderer* renderer;
+    Material* material;
+    const GpuMesh* mesh;
+    GLuint texture;
+    int variant;  // bit 1: specular off
+    bool mirrored;
+    float distance;
+    Mat4 model;
+  };
+  /// A run of items drawn in one call (instanced) or one item.
+  struct Group {
+    std::size_t first, count;
+    bool instanced;
+    std::size_t instanceOffset;  // bytes into the instance buffer
+  };
+
+  GlState gl;
+  bool ok = false;
+  int frame = 0;
+  GLuint instanceBuffer = 0;
+  std::unique_ptr<MeshCache> meshes;
+  std::unique_ptr<TextureCache> textures;
+  GLuint frameUbo = 0;
+  LitProgram lit[4];  // index: bit 0 instancing, bit 1 specular off
+  DepthProgram depth[2];
+  GLuint outlineProgram = 0;
+  GLint outlineModel = -1, outlineParams = -1, outlineColor = -1;
+  GLuint debugProgram = 0;
+  GLint debugColor = -1;
+  GLuint postProgram = 0;
+  GLint postGamma = -1;
+  GLuint overlayProgram = 0;
+  GLint overlayScreen = -1;
+  GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0, debugVao = 0, debugVbo = 0;
+  GLuint sampler = 0;
+  std::uint32_t samplerQuality = 0;
+  bool hasAnisotropy = false;
+  RenderTarget scene, resolve;
+  GLuint shadowFbo = 0, shadowTexture = 0, dummyShadow = 0;
+  int shadowResolution = 0;
+
+  std::vector<Item> opaque, transparent, casters;
+  std::vector<Group> opaqueGroups, casterGroups;
+  std::vector<float> instanceData;
+
+  Impl();
+  ~Impl();
+  void ApplyQuality();
+  void EnsureShadowMap(int resolution);
+  /// Fills the frame block's lights; returns the shadow light's matrix user (0 none).
+  void SetupLights(RenderWorld& world, Camera& cam, FrameBlock& block, Mat4& lightMatrix, bool& shadowOn,
+                   std::vector<Item>& casterOut);
+  Item MakeItem(MeshRenderer& r, Vec3 eye);
+  void MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool sortByState);
+  void DrawGroups(const std::vector<Item>& items, const std::vector<Renderer::Impl::Group>& groups, bool depthOnly,
+                  const Mat4* lightMatrix);
+  void DrawTransparent(std::vector<Item>& items);
+  void DrawDebug(RenderWorld& world);
+  void DrawOutlines(RenderWorld& world, int targetW, int targetH);
+  void DrawPost(GLuint sceneTexture, int w, int h);
+  void DrawOverlayLists(const std::vector<const DrawList2D*>& lists, int w, int h);
+};
+
+}  // namespace fd

@@ -1,0 +1,244 @@
+#include "platform/render/Shaders.h"
+
+namespace fd::shaders {
+
+const char* const kFrameBlock = R"(
+#define MAX_POINTS 8
+#define MAX_SPOTS 4
+layout(std140) uniform Frame {
+  mat4 uView;
+  mat4 uProj;
+  mat4 uShadowMatrix;
+  vec4 uCameraPos;     // xyz
+  vec4 uAmbient;       // rgb, linear
+  vec4 uFogColor;      // rgb linear; w: 0 off, 1 linear, 2 exp, 3 exp2
+  vec4 uFogParams;     // density, start, end
+  vec4 uDirDir;        // xyz: towards the light; w: 1 when there is one
+  vec4 uDirColor;      // rgb linear * intensity
+  ivec4 uCounts;       // points, spots, shadow light (0 none, 1 directional, 2 + spot index)
+  vec4 uShadowParams;  // depth bias, normal offset, texel size, strength
+  vec4 uPointPos[MAX_POINTS];    // xyz, w: range
+  vec4 uPointColor[MAX_POINTS];  // rgb
+  vec4 uSpotPos[MAX_SPOTS];      // xyz, w: range
+  vec4 uSpotDir[MAX_SPOTS];      // xyz, w: cos of the outer half angle
+  vec4 uSpotColor[MAX_SPOTS];    // rgb, w: cos of the inner half angle
+};
+)";
+
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+#ifdef INSTANCING
+layout(location = 4) in mat4 aModel;
+#else
+uniform mat4 uModel;
+#endif
+uniform vec4 uUvParams;  // x: world uv scale (0: mesh uvs), y: mesh uv tiling
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+#ifdef INSTANCING
+  mat4 model = aModel;
+#else
+  mat4 model = uModel;
+#endif
+  vec4 world = model * vec4(aPosition, 1.0);
+  mat3 m = mat3(model);
+  // Inverse-transpose for a TRS matrix without a matrix inverse: divide by the squared scale.
+  vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+  vNormal = normalize(m * (aNormal / s2));
+  vWorldPos = world.xyz;
+  if (uUvParams.x > 0.0) {
+    // Map from world position on the face's main plane so walls and floors keep a steady scale.
+    vec3 n = abs(vNormal);
+    vec2 p = n.y > n.x && n.y > n.z ? world.xz : (n.x > n.z ? world.zy : world.xy);
+    vUv = p * uUvParams.x;
+  } else {
+    vUv = aUv * uUvParams.y;
+  }
+  gl_Position = uProj * (uView * world);
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uMainTex;
+uniform highp sampler2DShadow uShadowMap;
+uniform vec4 uColor;    // sRGB
+uniform vec4 uParams;   // glossiness, specular, emission
+out vec4 fragColor;
+
+float ShadowAt(vec3 p, vec3 n) {
+  vec4 s = uShadowMatrix * vec4(p + n * uShadowParams.y, 1.0);
+  vec3 c = s.xyz / s.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  c.z -= uShadowParams.x;
+  float t = uShadowParams.z;
+  float sum = texture(uShadowMap, c + vec3(-t, -t, 0.0)) + texture(uShadowMap, c + vec3(t, -t, 0.0)) +
+              texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0));
+  return mix(1.0, sum * 0.25, uShadowParams.w);
+}
+
+void main() {
+  vec4 tex = texture(uMainTex, vUv);
+  vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
+  vec3 N = normalize(vNormal);
+  vec3 toEye = uCameraPos.xyz - vWorldPos;
+  float eyeDist = length(toEye);
+  vec3 V = toEye / max(eyeDist, 1e-4);
+  float shininess = exp2(uParams.x * 9.0 + 1.0);
+  vec3 diffuse = uAmbient.rgb;
+  vec3 spec = vec3(0.0);
+  if (uDirDir.w > 0.0) {
+    vec3 L = uDirDir.xyz;
+    float ndl = max(dot(N, L), 0.0);
+    float sh = uCounts.z == 1 ? ShadowAt(vWorldPos, N) : 1.0;
+    diffuse += uDirColor.rgb * ndl * sh;
+#ifndef SPECULAR_OFF
+    spec += uDirColor.rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * sh;
+#endif
+  }
+  for (int i = 0; i < uCounts.x; ++i) {
+    vec3 L = uPointPos[i].xyz - vWorldPos;
+    float d2 = dot(L, L);
+    float r = uPointPos[i].w;
+    float x2 = d2 / (r * r);
+    if (x2 >= 1.0) continue;
+    float w = 1.0 - x2 * x2;
+    float att = w * w / (1.0 + 25.0 * x2);
+    L *= inversesqrt(max(d2, 1e-8));
+    float ndl = max(dot(N, L), 0.0);
+    diffuse += uPointColor[i].rgb * ndl * att;
+#ifndef SPECULAR_OFF
+    spec += uPointColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * att;
+#endif
+  }
+  for (int i = 0; i < uCounts.y; ++i) {
+    vec3 L = uSpotPos[i].xyz - vWorldPos;
+    float d2 = dot(L, L);
+    float r = uSpotPos[i].w;
+    float x2 = d2 / (r * r);
+    if (x2 >= 1.0) continue;
+    L *= inversesqrt(max(d2, 1e-8));
+    float cd = dot(-L, uSpotDir[i].xyz);
+    float cone = smoothstep(uSpotDir[i].w, uSpotColor[i].w, cd);
+    if (cone <= 0.0) continue;
+    float w = 1.0 - x2 * x2;
+    float att = w * w / (1.0 + 25.0 * x2) * cone;
+    if (uCounts.z == 2 + i) att *= ShadowAt(vWorldPos, N);
+    float ndl = max(dot(N, L), 0.0);
+    diffuse += uSpotColor[i].rgb * ndl * att;
+#ifndef SPECULAR_OFF
+    spec += uSpotColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * att;
+#endif
+  }
+  vec3 color = albedo * (diffuse + vec3(uParams.z)) + spec * uParams.y;
+  if (uFogColor.w > 0.0) {
+    float f;
+    if (uFogColor.w < 1.5) f = clamp((uFogParams.z - eyeDist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+    else if (uFogColor.w < 2.5) f = exp(-uFogParams.x * eyeDist);
+    else { float k = uFogParams.x * eyeDist; f = exp(-k * k); }
+    color = mix(uFogColor.rgb, color, f);
+  }
+  fragColor = vec4(sqrt(max(color, vec3(0.0))), uColor.a * tex.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+#ifdef INSTANCING
+layout(location = 4) in mat4 aModel;
+#else
+uniform mat4 uModel;
+#endif
+uniform mat4 uLightMatrix;
+void main() {
+#ifdef INSTANCING
+  gl_Position = uLightMatrix * (aModel * vec4(aPosition, 1.0));
+#else
+  gl_Position = uLightMatrix * (uModel * vec4(aPosition, 1.0));
+#endif
+}
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+const char* const kOutlineVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec3 aSmoothNormal;
+uniform mat4 uModel;
+uniform vec4 uOutline;  // x: width in pixels, yz: viewport size
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 clip = uProj * (uView * world);
+  vec3 n = mat3(uModel) * aSmoothNormal;
+  vec4 clipN = uProj * (uView * vec4(n, 0.0));
+  vec2 dir = clipN.xy * uOutline.yz;
+  float len = length(dir);
+  if (len > 1e-6 && uOutline.x > 0.0) clip.xy += dir / len / uOutline.yz * 2.0 * uOutline.x * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kFlatFragment = R"(
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kDebugVertex = R"(
+layout(location = 0) in vec3 aPosition;
+void main() { gl_Position = uProj * (uView * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kPostVertex = R"(
+out vec2 vUv;
+void main() {
+  // One triangle that covers the screen.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPostFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uGamma;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  fragColor = vec4(pow(c, vec3(uGamma)), 1.0);
+}
+)";
+
+const char* const kOverlayVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uImage;
+out vec4 fragColor;
+void main() { fragColor = texture(uImage, vUv) * vColor; }
+)";
+
+}  // namespace fd::shaders

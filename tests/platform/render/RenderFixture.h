@@ -1,0 +1,54 @@
+#pragma once
+// A drawing engine for render tests: an offscreen window (Mesa llvmpipe under
+// SDL_VIDEODRIVER=offscreen), an engine that renders, and pixel reads of the frame.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/DrawList2D.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Window.h"
+
+namespace fd::test {
+
+class RenderFixture {
+ public:
+  /// window false: the same engine with no window and no drawing (headless).
+  explicit RenderFixture(int width = 320, int height = 180, bool window = true);
+  ~RenderFixture();
+
+  Engine& engine() { return *engine_; }
+  Scene& scene() { return *engine_->activeScene(); }
+  bool hasWindow() const { return window_ && window_->isOpen(); }
+
+  /// Loads a scene from JSON text and makes it active; fails the test on a load error.
+  Scene& Load(const std::string& json);
+  /// An empty scene filled by code, then made active.
+  Scene& Build(const std::function<void(Scene&)>& fill);
+  /// Loads tests/platform/render/<name> from the source tree.
+  Scene& LoadFile(const std::string& name);
+  void Step(int frames = 1);
+  /// The last drawn frame.
+  Image2D Frame() const;
+
+  /// Writes the frame to $FIVEDAYS_RENDER_SHOTS/<name>.png when that variable is set.
+  void Keep(const Image2D& frame, const std::string& name) const;
+
+ private:
+  std::filesystem::path home_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Engine> engine_;
+};
+
+/// Pixel helpers: 0..255 channels, and the mean brightness of a rectangle.
+struct Px {
+  int r, g, b;
+  int luma() const { return (r * 299 + g * 587 + b * 114) / 1000; }
+};
+Px PixelAt(const Image2D& img, int x, int y);
+float MeanLuma(const Image2D& img, int x0, int y0, int x1, int y1);
+/// Pixels in the rectangle whose colour is within tolerance of (r, g, b).
+int CountNear(const Image2D& img, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance);
+
+}  // namespace fd::test
