@@ -3,6 +3,8 @@
 // blending, so UI tests can check pixels without a GPU.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/core/DrawList2D.h"
@@ -99,5 +101,8 @@ inline int CountRed(const SoftImage& img, int x0, int y0, int x1, int y1, float 
     for (int x = std::max(0, x0); x < std::min(img.width, x1); ++x) n += img.at(x, y).r > threshold ? 1 : 0;
   return n;
 }
+
+/// Writes the image as a PNG into $FIVEDAYS_TEST_DUMP when that is set (for looking at it).
+void DumpIfAsked(const SoftImage& img, const std::string& name);
 
 }  // namespace fd::test
