@@ -511,10 +511,23 @@ TEST_F(SettingsStoreTest, KilledWriterLeavesTheOldOrTheNewValues) {
   EXPECT_GT(f.killedMidWrite, 0);
 }
 
-// The long run: thousands of kills (about 10 s on two cores). FIVEDAYS_CRASH_KILLS=N changes
-// the number.
+// The long run: thousands of kills (about 8 s on two cores). Under the sanitizers every fork
+// costs ten times as much and the file handling is the same, so that build kills fewer.
+// FIVEDAYS_CRASH_KILLS=N sets the number.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kLongRunKills = 300;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kLongRunKills = 300;
+#else
+constexpr int kLongRunKills = 2000;
+#endif
+#else
+constexpr int kLongRunKills = 2000;
+#endif
+
 TEST_F(SettingsStoreTest, ThousandsOfKilledWritersLeaveTheOldOrTheNewValues) {
-  const int kills = KillsFromEnvironment(2000);
+  const int kills = KillsFromEnvironment(kLongRunKills);
   CrashFigures f = KillWritersRepeatedly(file_, kills, 2);
   Report(f);
   EXPECT_GE(f.kills, kills * 9 / 10);
