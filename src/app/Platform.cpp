@@ -2,11 +2,15 @@
 
 #include <memory>
 
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/InputDevices.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
 
 namespace fd::app {
@@ -15,12 +19,21 @@ void RegisterAllComponents() {
   TypeRegistry& r = Types();
   RegisterPhysicsComponents(r);
   RegisterRenderComponents(r);
+  RegisterUiComponents(r);
+  RegisterAudioComponents(r);
+  RegisterAnimComponents(r);
   RegisterPlayerInputComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {
+  // Input first: devices are sampled before anything else in a frame.
   engine.AddModule(std::make_unique<InputDevices>(!options.headless));
   InstallPhysics(engine);
+  InstallAnimation(engine);
+  AudioOptions audio;
+  audio.enabled = !options.headless;
+  InstallAudio(engine, audio);
+  InstallUi(engine);
   InstallRender(engine, window);
 }
 
