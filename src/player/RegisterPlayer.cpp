@@ -1,0 +1,21 @@
+#include "player/RegisterPlayer.h"
+
+#include "player/LookTo.h"
+#include "player/MobileControls.h"
+#include "player/MobileRotateScreen.h"
+#include "player/MobileTouch.h"
+#include "player/ObjectHandFollow.h"
+#include "player/PlayerAnimation.h"
+#include "player/PlayerController.h"
+#include "player/SteppController.h"
+
+void RegisterPlayerComponents(fd::TypeRegistry& registry) {
+  registry.Register<PlayerController>("PlayerController");
+  registry.Register<PlayerAnimation>("PlayerAnimation");
+  registry.Register<SteppController>("SteppController");
+  registry.Register<ObjectHandFollow>("ObjectHandFollow");
+  registry.Register<LookTo>("LookTo");
+  registry.Register<MobileControls>("MobileControls");
+  registry.Register<MobileRotateScreen>("MobileRotateScreen");
+  registry.Register<MobileTouch>("MobileTouch");
+}
