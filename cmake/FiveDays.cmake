@@ -1,7 +1,7 @@
 # Shared compile settings for every Five Days target.
 add_library(fd_options INTERFACE)
 target_compile_options(fd_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
-  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> $<$<CXX_COMPILER_ID:Clang>:-Wshadow>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 # GCC 12 reports false -Wrestrict overlaps inside std::string at -O2 and above.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(fd_options INTERFACE -Wno-restrict)
