@@ -19,14 +19,16 @@ void Image::Describe(TypeBuilder<Image>& t) {
 
 namespace {
 
-// Texture coordinates of a point of rect r: u left to right, v top to bottom.
-Vec2 UvOf(const UiRect& r, Vec2 p) {
+// Texture coordinates of a point of rect r inside the picture's part of its image: u left to
+// right, v top to bottom.
+Vec2 UvOf(const UiRect& r, Vec2 p, const PictureView& pic) {
   float w = r.width() != 0 ? r.width() : 1.0f, h = r.height() != 0 ? r.height() : 1.0f;
-  return {(p.x - r.xMin) / w, 1.0f - (p.y - r.yMin) / h};
+  float u = (p.x - r.xMin) / w, v = 1.0f - (p.y - r.yMin) / h;
+  return {pic.uv0.x + (pic.uv1.x - pic.uv0.x) * u, pic.uv0.y + (pic.uv1.y - pic.uv0.y) * v};
 }
 
 void PaintRadial(UiPainter& painter, const UiRect& r, float amount, int origin, bool clockwise, Rgba c,
-                 const Image2D* img) {
+                 const PictureView& pic) {
   Vec2 centre = r.center();
   float hw = r.width() * 0.5f, hh = r.height() * 0.5f;
   if (hw <= 0 || hh <= 0) return;
@@ -63,22 +65,22 @@ void PaintRadial(UiPainter& painter, const UiRect& r, float amount, int origin, 
   Vec2 pts[8], uvs[8];
   int count = 0;
   pts[count] = centre;
-  uvs[count++] = UvOf(r, centre);
+  uvs[count++] = UvOf(r, centre, pic);
   for (int i = 0; i < n; ++i) {
     Vec2 p = boundary(direction(angles[i]));
     pts[count] = p;
-    uvs[count++] = UvOf(r, p);
+    uvs[count++] = UvOf(r, p, pic);
   }
-  painter.Polygon(pts, uvs, count, c, img);
+  painter.Polygon(pts, uvs, count, c, pic.image);
 }
 
 }  // namespace
 
 void Image::Paint(UiPainter& painter, const UiRect& rect, Rgba c) {
-  const Image2D* img = GetPicture(picture);
+  PictureView pic = GetPicture(picture);
   UiRect r = rect;
-  if (preserveAspect && img && img->width > 0 && img->height > 0 && r.width() > 0 && r.height() > 0) {
-    float aspect = static_cast<float>(img->width) / static_cast<float>(img->height);
+  if (preserveAspect && pic.image && pic.width > 0 && pic.height > 0 && r.width() > 0 && r.height() > 0) {
+    float aspect = static_cast<float>(pic.width) / static_cast<float>(pic.height);
     Vec2 mid = r.center();
     float w = r.width(), h = r.height();
     if (w / h > aspect) w = h * aspect; else h = w / aspect;
@@ -86,7 +88,7 @@ void Image::Paint(UiPainter& painter, const UiRect& rect, Rgba c) {
   }
   float amount = Clamp01(fillAmount);
   if (fillMethod == FillMethod::None || amount >= 1.0f) {
-    painter.Quad({r.xMin, r.yMin}, {r.xMax, r.yMax}, {0, 0}, {1, 1}, c, img);
+    painter.Quad({r.xMin, r.yMin}, {r.xMax, r.yMax}, pic.uv0, pic.uv1, c, pic.image);
     return;
   }
   if (amount <= 0.0f) return;
@@ -101,13 +103,13 @@ void Image::Paint(UiPainter& painter, const UiRect& rect, Rgba c) {
       else part.yMax = r.yMin + r.height() * amount;
       break;
     case FillMethod::Radial:
-      PaintRadial(painter, r, amount, fillOrigin, fillClockwise, c, img);
+      PaintRadial(painter, r, amount, fillOrigin, fillClockwise, c, pic);
       return;
     case FillMethod::None:
       break;
   }
-  Vec2 uvLo = UvOf(r, {part.xMin, part.yMax}), uvHi = UvOf(r, {part.xMax, part.yMin});
-  painter.Quad({part.xMin, part.yMin}, {part.xMax, part.yMax}, uvLo, uvHi, c, img);
+  Vec2 uvLo = UvOf(r, {part.xMin, part.yMax}, pic), uvHi = UvOf(r, {part.xMax, part.yMin}, pic);
+  painter.Quad({part.xMin, part.yMin}, {part.xMax, part.yMax}, uvLo, uvHi, c, pic.image);
 }
 
 }  // namespace fd

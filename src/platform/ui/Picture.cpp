@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -84,6 +85,43 @@ std::unique_ptr<Image2D> MakeBuiltIn(const std::string& name) {
 }
 
 const char* const kBuiltIns[] = {"white", "circle", "dot", "ring", "rounded", "knob", "hand"};
+constexpr int kCell = 128, kGutter = 2, kStride = kCell + 2 * kGutter, kColumns = 4;
+constexpr int kAtlasW = kStride * kColumns, kAtlasH = kStride * 2;
+
+struct Atlas {
+  Image2D image;
+  PictureView views[std::size(kBuiltIns)];
+};
+
+// Every built-in picture in one image, each cell surrounded by a copy of its edge so linear
+// filtering never reads a neighbour.
+const Atlas& BuiltIns() {
+  static const Atlas atlas = [] {
+    Atlas a;
+    a.image.width = kAtlasW;
+    a.image.height = kAtlasH;
+    a.image.rgba.assign(static_cast<std::size_t>(kAtlasW) * kAtlasH * 4, 0);
+    for (std::size_t i = 0; i < std::size(kBuiltIns); ++i) {
+      std::unique_ptr<Image2D> pic = MakeBuiltIn(kBuiltIns[i]);
+      int cx = static_cast<int>(i % kColumns) * kStride + kGutter, cy = static_cast<int>(i / kColumns) * kStride + kGutter;
+      for (int y = -kGutter; y < kCell + kGutter; ++y)
+        for (int x = -kGutter; x < kCell + kGutter; ++x) {
+          int sx = std::clamp(x * pic->width / kCell, 0, pic->width - 1);
+          int sy = std::clamp(y * pic->height / kCell, 0, pic->height - 1);
+          const std::uint8_t* src = &pic->rgba[(static_cast<std::size_t>(sy) * pic->width + sx) * 4];
+          std::uint8_t* dst = &a.image.rgba[(static_cast<std::size_t>(cy + y) * kAtlasW + (cx + x)) * 4];
+          std::copy(src, src + 4, dst);
+        }
+      PictureView& v = a.views[i];
+      v.image = &a.image;
+      v.uv0 = {static_cast<float>(cx) / kAtlasW, static_cast<float>(cy) / kAtlasH};
+      v.uv1 = {static_cast<float>(cx + kCell) / kAtlasW, static_cast<float>(cy + kCell) / kAtlasH};
+      v.width = v.height = kCell;
+    }
+    return a;
+  }();
+  return atlas;
+}
 
 }  // namespace
 
@@ -91,31 +129,44 @@ bool IsBuiltInPicture(const std::string& name) {
   return std::any_of(std::begin(kBuiltIns), std::end(kBuiltIns), [&](const char* b) { return name == b; });
 }
 
-const Image2D* GetPicture(const Picture& picture) {
-  if (picture.empty()) return nullptr;
+const Image2D* BuiltInPictureAtlas() { return &BuiltIns().image; }
+
+Vec2 BuiltInWhiteUV() {
+  // The middle of the "white" cell, the first one.
+  return {(kGutter + kCell * 0.5f) / kAtlasW, (kGutter + kCell * 0.5f) / kAtlasH};
+}
+
+PictureView GetPicture(const Picture& picture) {
+  if (picture.empty()) return {};
+  for (std::size_t i = 0; i < std::size(kBuiltIns); ++i)
+    if (picture.name == kBuiltIns[i]) return BuiltIns().views[i];
   static std::unordered_map<std::string, std::unique_ptr<Image2D>> cache;
   auto it = cache.find(picture.name);
-  if (it != cache.end()) return it->second.get();
-  std::unique_ptr<Image2D> img;
-  if (IsBuiltInPicture(picture.name)) {
-    img = MakeBuiltIn(picture.name);
-  } else if (CheckAssetPath(picture.name).empty()) {
-    std::string file = paths::AssetDir() + "/" + picture.name;
-    int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-    if (data && w > 0 && h > 0) {
-      img = std::make_unique<Image2D>();
-      img->width = w;
-      img->height = h;
-      img->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-    } else {
-      log::Warning("cannot read picture " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+  if (it == cache.end()) {
+    std::unique_ptr<Image2D> img;
+    if (CheckAssetPath(picture.name).empty()) {
+      std::string file = paths::AssetDir() + "/" + picture.name;
+      int w = 0, h = 0, n = 0;
+      unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+      if (data && w > 0 && h > 0) {
+        img = std::make_unique<Image2D>();
+        img->width = w;
+        img->height = h;
+        img->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+      } else {
+        log::Warning("cannot read picture " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+      }
+      if (data) stbi_image_free(data);
     }
-    if (data) stbi_image_free(data);
+    it = cache.emplace(picture.name, std::move(img)).first;
   }
-  const Image2D* raw = img.get();
-  cache.emplace(picture.name, std::move(img));
-  return raw;
+  PictureView v;
+  if (const Image2D* img = it->second.get()) {
+    v.image = img;
+    v.width = img->width;
+    v.height = img->height;
+  }
+  return v;
 }
 
 void Codec<Picture>::Read(const Json& v, Picture& out, LoadContext&, const std::string& path) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/DrawList2D.h"
+#include "platform/core/Math.h"
 #include "platform/core/Reflection.h"
 
 namespace fd {
@@ -17,10 +18,22 @@ struct Picture {
 /// True when name is one of the built-in pictures.
 bool IsBuiltInPicture(const std::string& name);
 
+/// Where a picture's pixels are: an image and the part of it the picture covers (texture
+/// coordinates, uv0 top-left). Built-in pictures share one atlas, so they batch together.
+struct PictureView {
+  const Image2D* image = nullptr;
+  Vec2 uv0{0, 0}, uv1{1, 1};
+  int width = 0, height = 0;  ///< the picture's own size in pixels
+};
+
 /// The pixels of a picture, made or loaded once for the process and kept for its life (the
-/// renderer holds them by address). Null for an empty picture or a file that cannot be read
-/// (logged once).
-const Image2D* GetPicture(const Picture& picture);
+/// renderer holds them by address). No image for an empty picture or a file that cannot be
+/// read (logged once).
+PictureView GetPicture(const Picture& picture);
+/// The atlas that holds every built-in picture, with a white block at WhiteUV().
+const Image2D* BuiltInPictureAtlas();
+/// A texel of the built-in atlas that is fully white.
+Vec2 BuiltInWhiteUV();
 
 /// A picture is a built-in name or a safe asset path; both are checked at load.
 template <>

@@ -2,6 +2,7 @@
 
 #include "platform/core/Screen.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Picture.h"
 
 namespace fd {
 
@@ -34,12 +35,16 @@ bool UiPainter::ToScreen(Vec2 local, Vec2& out) const {
 
 Batch2D& UiPainter::BatchFor(const Image2D* image, Vec2& whiteUv, bool& plain) {
   plain = image == nullptr;
-  if (plain && !list_.batches.empty()) {
-    // Plain colour joins a text batch by sampling the atlas's white block.
-    const Image2D* last = list_.batches.back().image;
+  if (plain) {
+    // Plain colour samples a white block: the text atlas's when text was drawn last, else the
+    // built-in pictures', so rectangles, built-in pictures and labels share few batches.
+    const Image2D* last = list_.batches.empty() ? nullptr : list_.batches.back().image;
     if (last && white_ && white_->IsPage(last)) {
       image = last;
       whiteUv = Font::WhiteUV();
+    } else {
+      image = BuiltInPictureAtlas();
+      whiteUv = BuiltInWhiteUV();
     }
   }
   if (list_.batches.empty() || list_.batches.back().image != image) {
@@ -60,7 +65,7 @@ void UiPainter::Polygon(const Vec2* local, const Vec2* uv, int count, Rgba color
   Vec2 whiteUv;
   bool plain = false;
   Batch2D& batch = BatchFor(image, whiteUv, plain);
-  bool useWhite = plain && batch.image != nullptr;
+  bool useWhite = plain;
   auto base = static_cast<std::uint32_t>(list_.vertices.size());
   std::uint8_t r = ToByte(color.r), g = ToByte(color.g), b = ToByte(color.b), a = ToByte(color.a);
   for (int i = 0; i < count; ++i) {

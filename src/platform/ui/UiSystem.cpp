@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Screen.h"
@@ -34,6 +35,32 @@ bool HasCanvasAbove(const SceneObject& o) {
 }
 
 Rgba Multiply(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// What a component is to the UI, worked out once per class: a dynamic_cast per component per
+// frame cost more than the whole layout.
+enum Kind : unsigned {
+  kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8, kSelectable = 16, kHandler = 32,
+};
+
+unsigned KindOf(const Component& c) {
+  struct Entry {
+    const std::type_info* type;
+    unsigned kind;
+  };
+  static std::vector<Entry> known;
+  const std::type_info& t = typeid(c);
+  for (const Entry& e : known)
+    if (e.type == &t) return e.kind;
+  unsigned k = 0;
+  if (dynamic_cast<const RectTransform*>(&c)) k |= kRect;
+  if (dynamic_cast<const Canvas*>(&c)) k |= kCanvas;
+  if (dynamic_cast<const CanvasGroup*>(&c)) k |= kGroup;
+  if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
+  if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
+  if (dynamic_cast<const PointerHandler*>(&c)) k |= kHandler;
+  known.push_back({&t, k});
+  return k;
+}
 
 }  // namespace
 
@@ -227,24 +254,36 @@ void UiSystem::LayoutCanvas(Canvas& canvas) {
 
 void UiSystem::Visit(SceneObject& o, const Context& parent, const UiRect& parentRect, const UiRect* rootRect) {
   if (!o.activeSelf()) return;
-  if (!rootRect)
-    if (Canvas* nested = o.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+  // One pass over the components sorts out what this element carries.
+  RectTransform* rt = nullptr;
+  CanvasGroup* group = nullptr;
+  Canvas* nested = nullptr;
+  unsigned kinds = 0;
+  for (const auto& up : o.components()) {
+    Component& c = *up;
+    if (c.IsBeingDestroyed()) continue;
+    unsigned k = KindOf(c);
+    kinds |= k;
+    if ((k & kRect) && !rt) rt = static_cast<RectTransform*>(&c);
+    if ((k & kGroup) && !group) group = static_cast<CanvasGroup*>(&c);
+    if ((k & kCanvas) && !nested) nested = static_cast<Canvas*>(&c);
+  }
+  if (!rootRect && nested && !nested->enabled()) return;
   ++stats_.elements;
   Context ctx = parent;
-  if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
-    if (g->ignoreParentGroups) {
-      ctx.alpha = g->alpha;
-      ctx.interactable = g->interactable;
-      ctx.blocks = g->blocksRaycasts;
+  if (group && group->enabled()) {
+    if (group->ignoreParentGroups) {
+      ctx.alpha = group->alpha;
+      ctx.interactable = group->interactable;
+      ctx.blocks = group->blocksRaycasts;
     } else {
-      ctx.alpha *= g->alpha;
-      ctx.interactable = ctx.interactable && g->interactable;
-      ctx.blocks = ctx.blocks && g->blocksRaycasts;
+      ctx.alpha *= group->alpha;
+      ctx.interactable = ctx.interactable && group->interactable;
+      ctx.blocks = ctx.blocks && group->blocksRaycasts;
     }
   }
 
-  RectTransform* rt = o.GetComponent<RectTransform>();
-  UiRect rect = parentRect;
+  UiRect rect = parentRect;  // an object without a rectangle covers its parent's
   Vec2 local;
   if (rootRect) {
     rect = *rootRect;
@@ -253,9 +292,6 @@ void UiSystem::Visit(SceneObject& o, const Context& parent, const UiRect& parent
     rect = rt->rect();
     Vec3 lp = rt->localPosition();
     local = {lp.x, lp.y};
-  } else {
-    // An object without a rectangle covers its parent's.
-    rect = {parentRect.xMin, parentRect.yMin, parentRect.xMax, parentRect.yMax};
   }
 
   if (ctx.world) {
@@ -286,30 +322,34 @@ void UiSystem::Visit(SceneObject& o, const Context& parent, const UiRect& parent
   // Controls first: they pass the canvas groups' verdict on and set their graphics' tints
   // and their children's anchors before anything of theirs is drawn.
   bool handles = false;
-  o.ForEachComponent([&](Component& c) {
-    if (!c.isActiveAndEnabled()) return;
-    if (auto* s = dynamic_cast<Selectable*>(&c)) {
-      s->SetGroupsAllow(ctx.interactable);
-      s->RefreshVisuals();
-    }
-    if (dynamic_cast<PointerHandler*>(&c)) handles = true;
-  });
+  if (kinds & (kSelectable | kHandler))
+    o.ForEachComponent([&](Component& c) {
+      if (!c.isActiveAndEnabled()) return;
+      unsigned k = KindOf(c);
+      if (k & kSelectable) {
+        auto* s = static_cast<Selectable*>(&c);
+        s->SetGroupsAllow(ctx.interactable);
+        s->RefreshVisuals();
+      }
+      if (k & kHandler) handles = true;
+    });
   if (handles) ctx.handler = &o;
 
   bool hitAdded = false;
-  o.ForEachComponent([&](Component& c) {
-    auto* g = dynamic_cast<Graphic*>(&c);
-    if (!g || !g->isActiveAndEnabled()) return;
-    ++stats_.graphics;
-    g->AdvanceFade(deltaTime_, unscaledDeltaTime_);
-    Rgba color = Multiply(g->color, g->tint());
-    color.a *= g->fadeAlpha() * ctx.alpha;
-    g->Paint(painter_, rect, color);
-    if (g->raycastTarget && ctx.blocks && onScreen && !hitAdded) {
-      nextHits_.push_back({Handle<SceneObject>(&o), Handle<SceneObject>(ctx.handler), Handle<Canvas>(ctx.canvas), corners});
-      hitAdded = true;
-    }
-  });
+  if (kinds & kGraphic)
+    o.ForEachComponent([&](Component& c) {
+      if (!(KindOf(c) & kGraphic) || !c.isActiveAndEnabled()) return;
+      auto* g = static_cast<Graphic*>(&c);
+      ++stats_.graphics;
+      g->AdvanceFade(deltaTime_, unscaledDeltaTime_);
+      Rgba color = Multiply(g->color, g->tint());
+      color.a *= g->fadeAlpha() * ctx.alpha;
+      g->Paint(painter_, rect, color);
+      if (g->raycastTarget && ctx.blocks && onScreen && !hitAdded) {
+        nextHits_.push_back({Handle<SceneObject>(&o), Handle<SceneObject>(ctx.handler), Handle<Canvas>(ctx.canvas), corners});
+        hitAdded = true;
+      }
+    });
   // A control with no graphic still takes pointers: an invisible touch zone.
   if (handles && !hitAdded && ctx.blocks && onScreen)
     nextHits_.push_back({Handle<SceneObject>(&o), Handle<SceneObject>(&o), Handle<Canvas>(ctx.canvas), corners});
