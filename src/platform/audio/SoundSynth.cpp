@@ -241,7 +241,9 @@ void RenderInstance(const Layer& l, double len, double freqMul, double gain, std
   std::uniform_real_distribution<double> uni(-1.0, 1.0);
   std::vector<Biquad> biquads(l.filters.size());
   auto n = static_cast<std::size_t>(len * rate);
-  double phase = 0.0, wander = 0.0, pink[7] = {0, 0, 0, 0, 0, 0, 0}, brown = 0.0;
+  double phase = 0.0, wander = 0.0, pink[7] = {0, 0, 0, 0, 0, 0, 0}, brown = 0.0, grain = 0.0;
+  // A pulse is a grain of noise about 1.5 ms long: enough energy to ring a filter like a tick.
+  const double grainFade = std::exp(-1.0 / (0.0015 * rate));
   for (std::size_t i = 0; i < n && offset + i < out.size(); ++i) {
     double t = static_cast<double>(i) / rate;
     if (i % 16 == 0)
@@ -281,7 +283,11 @@ void RenderInstance(const Layer& l, double len, double freqMul, double gain, std
         case Source::Square: s = ph < 0.5 ? 1.0 : -1.0; break;
         case Source::Saw: s = 2.0 * ph - 1.0; break;
         case Source::Triangle: s = ph < 0.5 ? 4.0 * ph - 1.0 : 3.0 - 4.0 * ph; break;
-        case Source::Pulse: s = std::floor(phase) != std::floor(before) ? 1.0 : 0.0; break;
+        case Source::Pulse:
+          if (std::floor(phase) != std::floor(before)) grain = 1.0;
+          s = grain * uni(rng);
+          grain *= grainFade;
+          break;
         default: break;
       }
     }
