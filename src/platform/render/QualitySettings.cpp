@@ -9,7 +9,7 @@ struct State {
   // Low keeps the picture cheap on weak phones; High adds the key light's shadow and MSAA.
   std::vector<QualityPreset> presets = {
       {"Low", 0.75f, 0, false, 512, false, 1, 4},
-      {"Medium", 1.0f, 0, false, 1024, true, 1, 8},
+      {"Medium", 1.0f, 0, false, 1024, false, 1, 8},
       {"High", 1.0f, 4, true, 2048, true, 8, 8},
   };
   int level = 1;

@@ -50,21 +50,7 @@ Renderer::Impl::Impl() {
   textures = std::make_unique<TextureCache>();
   glGenBuffers(1, &frameUbo);
 
-  bool good = true;
-  for (int v = 0; v < 4; ++v) {
-    std::string defines = std::string((v & 1) ? "#define INSTANCING\n" : "") + ((v & 2) ? "#define SPECULAR_OFF\n" : "");
-    LitProgram& p = lit[v];
-    p.id = BuildProgram(shaders::kLitVertex, shaders::kLitFragment, defines, true, "lit");
-    good = good && p.id;
-    if (!p.id) continue;
-    p.model = glGetUniformLocation(p.id, "uModel");
-    p.color = glGetUniformLocation(p.id, "uColor");
-    p.params = glGetUniformLocation(p.id, "uParams");
-    p.uv = glGetUniformLocation(p.id, "uUvParams");
-    glUseProgram(p.id);
-    glUniform1i(glGetUniformLocation(p.id, "uMainTex"), 0);
-    glUniform1i(glGetUniformLocation(p.id, "uShadowMap"), 1);
-  }
+  bool good = Lit(0).id != 0;
   for (int v = 0; v < 2; ++v) {
     DepthProgram& p = depth[v];
     p.id = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, v ? "#define INSTANCING\n" : "", false, "depth");
@@ -143,7 +129,7 @@ Renderer::Impl::~Impl() {
   }
   meshes.reset();
   textures.reset();
-  for (LitProgram& p : lit) glDeleteProgram(p.id);
+  for (auto& [k, p] : lit) glDeleteProgram(p.id);
   for (DepthProgram& p : depth) glDeleteProgram(p.id);
   for (GLuint p : {outlineProgram, debugProgram, postProgram, overlayProgram}) glDeleteProgram(p);
   for (GLuint b : {instanceBuffer, frameUbo, overlayVbo, overlayIbo, debugVbo}) glDeleteBuffers(1, &b);
@@ -166,6 +152,64 @@ void Renderer::Impl::ApplyQuality() {
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (hasAnisotropy) glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(std::max(1, q.anisotropy)));
+}
+
+const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
+  auto it = lit.find(variant);
+  if (it != lit.end()) return it->second;
+  std::string d;
+  if (variant & kInstancing) d += "#define INSTANCING\n";
+  if (variant & kSpecularOff) d += "#define SPECULAR_OFF\n";
+  if (variant & kDirectional) d += "#define DIRECTIONAL\n";
+  if (variant & kShadowDir) d += "#define SHADOW_DIR\n";
+  if (variant & kShadowSpot) d += "#define SHADOW_SPOT\n";
+  d += "#define FOG_MODE " + std::to_string((variant >> kFogShift) & 3) + "\n";
+  d += "#define NUM_POINTS " + std::to_string((variant >> kPointShift) & 7) + "\n";
+  d += "#define NUM_SPOTS " + std::to_string((variant >> kSpotShift) & 3) + "\n";
+  LitProgram p;
+  p.id = BuildProgram(shaders::kLitVertex, shaders::kLitFragment, d, true, "lit");
+  if (p.id) {
+    p.model = glGetUniformLocation(p.id, "uModel");
+    p.color = glGetUniformLocation(p.id, "uColor");
+    p.params = glGetUniformLocation(p.id, "uParams");
+    p.uv = glGetUniformLocation(p.id, "uUvParams");
+    p.pointPos = glGetUniformLocation(p.id, "uPointPos");
+    p.pointColor = glGetUniformLocation(p.id, "uPointColor");
+    p.spotPos = glGetUniformLocation(p.id, "uSpotPos");
+    p.spotDir = glGetUniformLocation(p.id, "uSpotDir");
+    p.spotColor = glGetUniformLocation(p.id, "uSpotColor");
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glUseProgram(p.id);
+    glUniform1i(glGetUniformLocation(p.id, "uMainTex"), 0);
+    glUniform1i(glGetUniformLocation(p.id, "uShadowMap"), 1);
+    glUseProgram(static_cast<GLuint>(program));
+  }
+  return lit.emplace(variant, p).first->second;
+}
+
+LightSet Renderer::Impl::LightsFor(const Bounds& b) const {
+  // The frame's lights are nearest first; take those whose sphere reaches the box.
+  LightSet set;
+  for (std::size_t i = 0; i < frameLights.size(); ++i) {
+    const FrameLight& l = frameLights[i];
+    Vec3 p = l.position;
+    Vec3 q{Clamp(p.x, b.min.x, b.max.x), Clamp(p.y, b.min.y, b.max.y), Clamp(p.z, b.min.z, b.max.z)};
+    if ((p - q).SqrLength() >= l.range * l.range) continue;
+    if (!l.spot) {
+      if (set.points < LightSet::kMaxPoints) set.point[set.points++] = static_cast<int>(i);
+    } else if (set.spots < LightSet::kMaxSpots) {
+      set.spot[set.spots++] = static_cast<int>(i);
+      if (l.shadowed) {
+        std::swap(set.spot[0], set.spot[set.spots - 1]);
+        set.shadowSpot = true;
+      }
+    } else if (l.shadowed) {
+      set.spot[0] = static_cast<int>(i);  // the shadowed spot matters more than a far one
+      set.shadowSpot = true;
+    }
+  }
+  return set;
 }
 
 void Renderer::Impl::EnsureShadowMap(int res) {
@@ -222,56 +266,50 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
     local.push_back({l, Distance(eye, p) - l->range});
   }
   std::sort(local.begin(), local.end(), [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
-  int points = 0, spots = 0;
+  if (static_cast<int>(local.size()) > q.maxLights) local.resize(static_cast<std::size_t>(std::max(0, q.maxLights)));
+
   Light* shadowLight = nullptr;
-  int shadowSpot = -1;
+  frameVariant = 0;
   if (sun) {
     Vec3 d = -sun->gameObject().forward();
-    block.dirDir[0] = d.x;
-    block.dirDir[1] = d.y;
-    block.dirDir[2] = d.z;
-    block.dirDir[3] = 1;
+    block.dirDir[0] = d.x, block.dirDir[1] = d.y, block.dirDir[2] = d.z;
     Linear(sun->color, sun->intensity, block.dirColor);
+    frameVariant |= kDirectional;
     if (sun->shadows) shadowLight = sun;
   }
+  frameLights.clear();
   for (const Candidate& c : local) {
-    if (points + spots >= q.maxLights) break;
     Light& l = *c.light;
-    Vec3 p = l.gameObject().position();
-    if (l.type == LightType::Point && points < 8) {
-      float* pos = block.pointPos[points];
-      pos[0] = p.x, pos[1] = p.y, pos[2] = p.z, pos[3] = l.range;
-      Linear(l.color, l.intensity, block.pointColor[points]);
-      ++points;
-    } else if (l.type == LightType::Spot && spots < 4) {
-      float* pos = block.spotPos[spots];
-      pos[0] = p.x, pos[1] = p.y, pos[2] = p.z, pos[3] = l.range;
-      Vec3 f = l.gameObject().forward();
+    FrameLight f{};
+    f.spot = l.type == LightType::Spot;
+    f.position = l.gameObject().position();
+    f.range = l.range;
+    Linear(l.color, l.intensity, f.color);
+    if (f.spot) {
       float half = Clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-      block.spotDir[spots][0] = f.x, block.spotDir[spots][1] = f.y, block.spotDir[spots][2] = f.z;
-      block.spotDir[spots][3] = std::cos(half);
-      Linear(l.color, l.intensity, block.spotColor[spots]);
-      block.spotColor[spots][3] = std::cos(half * 0.75f);
+      f.direction = l.gameObject().forward();
+      f.cosOuter = std::cos(half);
+      f.cosInner = std::cos(half * 0.75f);
       if (l.shadows && !shadowLight) {
         shadowLight = &l;
-        shadowSpot = spots;
+        f.shadowed = true;
       }
-      ++spots;
     }
+    frameLights.push_back(f);
   }
-  block.counts[0] = points;
-  block.counts[1] = spots;
-  block.counts[2] = 0;
+  if (RenderSettings::fog) frameVariant |= static_cast<int>(RenderSettings::fogMode) << kFogShift;
 
   shadowOn = q.shadows && shadowLight;
-  if (!shadowOn) return;
+  if (!shadowOn) {
+    for (FrameLight& f : frameLights) f.shadowed = false;
+    return;
+  }
   const SceneObject& lo = shadowLight->gameObject();
   if (shadowLight->type == LightType::Spot) {
     Mat4 view = Mat4::TRS(lo.position(), lo.rotation(), Vec3::One()).Inverse();
     float n = std::max(0.05f, shadowLight->range * 0.01f);
     Mat4 proj = Mat4::Perspective(std::min(170.0f, shadowLight->spotAngle + 4.0f), 1.0f, n, shadowLight->range);
     lightMatrix = proj * view;
-    block.counts[2] = 2 + shadowSpot;
   } else {
     // A box of the view's nearest 24 units, seen along the light.
     const float half = 12.0f;
@@ -280,43 +318,86 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
     Mat4 view = Mat4::TRS(centre - f * 40.0f, lo.rotation(), Vec3::One()).Inverse();
     Mat4 proj = Mat4::Ortho(-half, half, -half, half, 0.1f, 80.0f);
     lightMatrix = proj * view;
-    block.counts[2] = 1;
+    frameVariant |= kShadowDir;
   }
   CopyMat(lightMatrix, block.shadowMatrix);
-  const float texel = 1.0f / static_cast<float>(std::max(64, q.shadowResolution));
   block.shadowParams[0] = 0.0008f;
   block.shadowParams[1] = 0.02f;
-  block.shadowParams[2] = texel;
+  block.shadowParams[2] = 1.0f / static_cast<float>(std::max(64, q.shadowResolution));
   block.shadowParams[3] = 0.85f;
   Frustum lf = Frustum::FromMatrix(lightMatrix);
   for (MeshRenderer* r : world.renderers())
     if (r->castShadows && r->mesh() && lf.Intersects(r->bounds())) casterOut.push_back(MakeItem(*r, eye));
 }
 
-void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool sortByState) {
-  if (sortByState) {
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-      int ia = a.variant | (a.material->enableInstancing ? 1 : 0), ib = b.variant | (b.material->enableInstancing ? 1 : 0);
-      if (ia != ib) return ia < ib;
-      if (a.texture != b.texture) return a.texture < b.texture;
-      if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-      if (a.mesh != b.mesh) return a.mesh < b.mesh;
-      if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
-      return a.distance < b.distance;  // front to back inside a state, for early depth rejection
-    });
-  }
+void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool litPass) {
+  // Runs of one material and mesh first, so instancing can merge them; front to back inside.
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.distance < b.distance;
+  });
   groups.clear();
   for (std::size_t i = 0; i < items.size();) {
     const Item& a = items[i];
     std::size_t j = i + 1;
+    Group g{i, 1, false, 0};
+    Bounds box = a.renderer->bounds();
     if (a.material->enableInstancing && !a.mirrored) {
-      while (j < items.size() && items[j].material == a.material && items[j].mesh == a.mesh && !items[j].mirrored) ++j;
-      groups.push_back({i, j - i, true, instanceData.size() * sizeof(float)});
+      while (j < items.size() && items[j].material == a.material && items[j].mesh == a.mesh && !items[j].mirrored) {
+        const Bounds& o = items[j].renderer->bounds();
+        box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
+        box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
+        ++j;
+      }
+      g = {i, j - i, true, instanceData.size() * sizeof(float)};
       for (std::size_t k = i; k < j; ++k) instanceData.insert(instanceData.end(), items[k].model.m, items[k].model.m + 16);
-    } else {
-      groups.push_back({i, 1, false, 0});
     }
+    if (litPass) {
+      g.lights = LightsFor(box);
+      int v = frameVariant | a.variant | (g.instanced ? kInstancing : 0) | (g.lights.points << kPointShift) |
+              (g.lights.spots << kSpotShift) | (g.lights.shadowSpot ? kShadowSpot : 0);
+      g.variant = v;
+    }
+    groups.push_back(g);
     i = j;
+  }
+  if (!litPass) return;
+  // Then by program and texture, which is what binds cost.
+  std::stable_sort(groups.begin(), groups.end(), [&](const Group& x, const Group& y) {
+    if (x.variant != y.variant) return x.variant < y.variant;
+    return items[x.first].texture < items[y.first].texture;
+  });
+}
+
+void Renderer::Impl::UploadLights(const LitProgram& p, const LightSet& set) {
+  float pos[LightSet::kMaxPoints * 4], col[LightSet::kMaxPoints * 4];
+  for (int i = 0; i < set.points; ++i) {
+    const FrameLight& l = frameLights[static_cast<std::size_t>(set.point[i])];
+    float* a = pos + i * 4;
+    float* c = col + i * 4;
+    a[0] = l.position.x, a[1] = l.position.y, a[2] = l.position.z, a[3] = 1.0f / l.range;
+    c[0] = l.color[0], c[1] = l.color[1], c[2] = l.color[2], c[3] = 0;
+  }
+  if (set.points) {
+    glUniform4fv(p.pointPos, set.points, pos);
+    glUniform4fv(p.pointColor, set.points, col);
+  }
+  float spos[LightSet::kMaxSpots * 4], sdir[LightSet::kMaxSpots * 4], scol[LightSet::kMaxSpots * 4];
+  for (int i = 0; i < set.spots; ++i) {
+    const FrameLight& l = frameLights[static_cast<std::size_t>(set.spot[i])];
+    float* a = spos + i * 4;
+    float* d = sdir + i * 4;
+    float* c = scol + i * 4;
+    a[0] = l.position.x, a[1] = l.position.y, a[2] = l.position.z, a[3] = 1.0f / l.range;
+    d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = l.cosOuter;
+    c[0] = l.color[0], c[1] = l.color[1], c[2] = l.color[2], c[3] = 1.0f / std::max(1e-4f, l.cosInner - l.cosOuter);
+  }
+  if (set.spots) {
+    glUniform4fv(p.spotPos, set.spots, spos);
+    glUniform4fv(p.spotDir, set.spots, sdir);
+    glUniform4fv(p.spotColor, set.spots, scol);
   }
 }
 
@@ -324,6 +405,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
                                 bool depthOnly, const Mat4* lightMatrix) {
   const Material* lastMaterial = nullptr;
   GLuint lastProgram = 0, lastVao = 0;
+  LightSet lastLights;
   bool cw = true;
   glFrontFace(GL_CW);
   for (const Renderer::Impl::Group& g : groups) {
@@ -337,14 +419,19 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
       gl.UseProgram(program);
       if (program != lastProgram) glUniformMatrix4fv(p.light, 1, GL_FALSE, lightMatrix->m);
     } else {
-      const LitProgram& p = lit[it.variant | (g.instanced ? 1 : 0)];
+      const LitProgram& p = Lit(g.variant);
       program = p.id;
       modelLoc = p.model;
       gl.UseProgram(program);
+      if (program != lastProgram || !(g.lights == lastLights)) {
+        UploadLights(p, g.lights);
+        lastLights = g.lights;
+      }
       if (program != lastProgram || it.material != lastMaterial) {
         const Material& m = *it.material;
         glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f(p.params, Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)), m.GetFloat(material_keys::kSpecular, 0.25f),
+        glUniform4f(p.params, std::exp2(Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)) * 9.0f + 1.0f),
+                    m.GetFloat(material_keys::kSpecular, 0.25f),
                     m.GetFloat(material_keys::kEmission, 0.0f), 0.0f);
         glUniform4f(p.uv, m.GetFloat(material_keys::kUvScale, 0.0f), m.GetFloat(material_keys::kTiling, 1.0f), 0, 0);
         lastMaterial = it.material;
@@ -376,7 +463,13 @@ void Renderer::Impl::DrawTransparent(std::vector<Item>& items) {
   if (items.empty()) return;
   std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
   std::vector<Renderer::Impl::Group> groups;
-  for (std::size_t i = 0; i < items.size(); ++i) groups.push_back({i, 1, false, 0});
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Group g{i, 1, false, 0};
+    g.lights = LightsFor(items[i].renderer->bounds());
+    g.variant = frameVariant | items[i].variant | (g.lights.points << kPointShift) | (g.lights.spots << kSpotShift) |
+                (g.lights.shadowSpot ? kShadowSpot : 0);
+    groups.push_back(g);
+  }
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
@@ -451,7 +544,6 @@ void Renderer::DrawFrame(RenderWorld& world) {
   Linear(RenderSettings::ambientLight, 1.0f, block.ambient);
   if (RenderSettings::fog) {
     Linear(RenderSettings::fogColor, 1.0f, block.fogColor);
-    block.fogColor[3] = static_cast<float>(static_cast<int>(RenderSettings::fogMode));
     block.fogParams[0] = RenderSettings::fogDensity;
     block.fogParams[1] = RenderSettings::fogStartDistance;
     block.fogParams[2] = RenderSettings::fogEndDistance;
@@ -460,7 +552,7 @@ void Renderer::DrawFrame(RenderWorld& world) {
   bool shadowOn = false;
   d.casters.clear();
   d.SetupLights(world, *cam, block, lightMatrix, shadowOn, d.casters);
-  d.gl.stats.lights = block.counts[0] + block.counts[1];
+  d.gl.stats.lights = static_cast<int>(d.frameLights.size());
 
   d.opaque.clear();
   d.transparent.clear();
@@ -471,7 +563,7 @@ void Renderer::DrawFrame(RenderWorld& world) {
   }
   d.instanceData.clear();
   d.MakeGroups(d.opaque, d.opaqueGroups, true);
-  if (shadowOn) d.MakeGroups(d.casters, d.casterGroups, true);
+  if (shadowOn) d.MakeGroups(d.casters, d.casterGroups, false);
   glBindBuffer(GL_ARRAY_BUFFER, d.instanceBuffer);
   if (!d.instanceData.empty())
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.instanceData.size() * sizeof(float)), d.instanceData.data(),

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/GpuResources.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 
 namespace fd {
@@ -21,19 +22,39 @@ struct FrameBlock {
   float fogParams[4];
   float dirDir[4];
   float dirColor[4];
-  int counts[4];
   float shadowParams[4];
-  float pointPos[8][4];
-  float pointColor[8][4];
-  float spotPos[4][4];
-  float spotDir[4][4];
-  float spotColor[4][4];
+};
+
+/// A point or spot light of this frame, in the form the shader takes.
+struct FrameLight {
+  bool spot;
+  Vec3 position;
+  float range;
+  float color[3];  // linear, times intensity
+  Vec3 direction;
+  float cosOuter, cosInner;
+  bool shadowed;
+};
+
+/// The lights one draw uses: indices into the frame's lights, the shadowed spot first.
+struct LightSet {
+  static constexpr int kMaxPoints = 4, kMaxSpots = 2;
+  int points = 0, spots = 0;
+  int point[kMaxPoints] = {}, spot[kMaxSpots] = {};
+  bool shadowSpot = false;
+  bool operator==(const LightSet&) const = default;
 };
 
 struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
     GLint model = -1, color = -1, params = -1, uv = -1;
+    GLint pointPos = -1, pointColor = -1, spotPos = -1, spotDir = -1, spotColor = -1;
+  };
+  /// Shader variant bits.
+  enum : int {
+    kInstancing = 1, kSpecularOff = 2, kDirectional = 4, kShadowDir = 8, kShadowSpot = 16,
+    kFogShift = 5, kPointShift = 7, kSpotShift = 10
   };
   struct DepthProgram {
     GLuint id = 0;
@@ -55,6 +76,8 @@ struct Renderer::Impl {
     std::size_t first, count;
     bool instanced;
     std::size_t instanceOffset;  // bytes into the instance buffer
+    int variant = 0;             // lit program variant
+    LightSet lights;
   };
 
   GlState gl;
@@ -64,7 +87,7 @@ struct Renderer::Impl {
   std::unique_ptr<MeshCache> meshes;
   std::unique_ptr<TextureCache> textures;
   GLuint frameUbo = 0;
-  LitProgram lit[4];  // index: bit 0 instancing, bit 1 specular off
+  std::unordered_map<int, LitProgram> lit;  // by variant bits, built on first use
   DepthProgram depth[2];
   GLuint outlineProgram = 0;
   GLint outlineModel = -1, outlineParams = -1, outlineColor = -1;
@@ -83,6 +106,8 @@ struct Renderer::Impl {
   int shadowResolution = 0;
 
   std::vector<Item> opaque, transparent, casters;
+  std::vector<FrameLight> frameLights;
+  int frameVariant = 0;  // directional, shadow and fog bits shared by every draw this frame
   std::vector<Group> opaqueGroups, casterGroups;
   std::vector<float> instanceData;
 
@@ -93,8 +118,13 @@ struct Renderer::Impl {
   /// Fills the frame block's lights; returns the shadow light's matrix user (0 none).
   void SetupLights(RenderWorld& world, Camera& cam, FrameBlock& block, Mat4& lightMatrix, bool& shadowOn,
                    std::vector<Item>& casterOut);
+  /// The lit program of a variant, compiled the first time it is asked for.
+  const LitProgram& Lit(int variant);
+  LightSet LightsFor(const Bounds& bounds) const;
   Item MakeItem(MeshRenderer& r, Vec3 eye);
-  void MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool sortByState);
+  /// Groups items into draws; lit groups get their lights and variant and are ordered by state.
+  void MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool lit);
+  void UploadLights(const LitProgram& p, const LightSet& set);
   void DrawGroups(const std::vector<Item>& items, const std::vector<Renderer::Impl::Group>& groups, bool depthOnly,
                   const Mat4* lightMatrix);
   void DrawTransparent(std::vector<Item>& items);

@@ -3,25 +3,17 @@
 namespace fd::shaders {
 
 const char* const kFrameBlock = R"(
-#define MAX_POINTS 8
-#define MAX_SPOTS 4
 layout(std140) uniform Frame {
   mat4 uView;
   mat4 uProj;
   mat4 uShadowMatrix;
   vec4 uCameraPos;     // xyz
   vec4 uAmbient;       // rgb, linear
-  vec4 uFogColor;      // rgb linear; w: 0 off, 1 linear, 2 exp, 3 exp2
+  vec4 uFogColor;      // rgb, linear
   vec4 uFogParams;     // density, start, end
-  vec4 uDirDir;        // xyz: towards the light; w: 1 when there is one
+  vec4 uDirDir;        // xyz: towards the light
   vec4 uDirColor;      // rgb linear * intensity
-  ivec4 uCounts;       // points, spots, shadow light (0 none, 1 directional, 2 + spot index)
   vec4 uShadowParams;  // depth bias, normal offset, texel size, strength
-  vec4 uPointPos[MAX_POINTS];    // xyz, w: range
-  vec4 uPointColor[MAX_POINTS];  // rgb
-  vec4 uSpotPos[MAX_SPOTS];      // xyz, w: range
-  vec4 uSpotDir[MAX_SPOTS];      // xyz, w: cos of the outer half angle
-  vec4 uSpotColor[MAX_SPOTS];    // rgb, w: cos of the inner half angle
 };
 )";
 
@@ -62,16 +54,29 @@ void main() {
 }
 )";
 
+// Every feature is a compile-time switch: the software rasteriser runs both sides of a
+// branch, so a light or fog that is not there must not be in the code either.
+//   NUM_POINTS, NUM_SPOTS: the lights of this draw; DIRECTIONAL: the sun or moon;
+//   SHADOW_DIR / SHADOW_SPOT: which of them is shadowed (the first spot);
+//   FOG_MODE 0 none, 1 linear, 2 exp, 3 exp2; SPECULAR_OFF.
 const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uMainTex;
-uniform highp sampler2DShadow uShadowMap;
 uniform vec4 uColor;    // sRGB
-uniform vec4 uParams;   // glossiness, specular, emission
-out vec4 fragColor;
-
+uniform vec4 uParams;   // highlight exponent, specular, emission
+#if NUM_POINTS > 0
+uniform vec4 uPointPos[NUM_POINTS];    // xyz, w: 1 / range
+uniform vec4 uPointColor[NUM_POINTS];  // rgb linear * intensity
+#endif
+#if NUM_SPOTS > 0
+uniform vec4 uSpotPos[NUM_SPOTS];      // xyz, w: 1 / range
+uniform vec4 uSpotDir[NUM_SPOTS];      // xyz, w: cos of the outer half angle
+uniform vec4 uSpotColor[NUM_SPOTS];    // rgb, w: 1 / (cos inner - cos outer)
+#endif
+#if defined(SHADOW_DIR) || defined(SHADOW_SPOT)
+uniform highp sampler2DShadow uShadowMap;
 float ShadowAt(vec3 p, vec3 n) {
   vec4 s = uShadowMatrix * vec4(p + n * uShadowParams.y, 1.0);
   vec3 c = s.xyz / s.w * 0.5 + 0.5;
@@ -82,68 +87,75 @@ float ShadowAt(vec3 p, vec3 n) {
               texture(uShadowMap, c + vec3(-t, t, 0.0)) + texture(uShadowMap, c + vec3(t, t, 0.0));
   return mix(1.0, sum * 0.25, uShadowParams.w);
 }
+#endif
+out vec4 fragColor;
+
+// Schlick's rational stand-in for pow(x, n): one division instead of a log and an exp.
+float Highlight(float x, float n) { return x / (n - n * x + x); }
+
+// Adds one light's diffuse and highlight for a surface point.
+void AddLight(vec3 N, vec3 V, vec3 L, vec3 color, float shininess, inout vec3 diffuse, inout vec3 spec) {
+  float ndl = max(dot(N, L), 0.0);
+  diffuse += color * ndl;
+#ifndef SPECULAR_OFF
+  spec += color * (Highlight(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl);
+#endif
+}
 
 void main() {
   vec4 tex = texture(uMainTex, vUv);
   vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
   vec3 N = normalize(vNormal);
+  vec3 diffuse = uAmbient.rgb;
+  vec3 spec = vec3(0.0);
+#if !defined(SPECULAR_OFF) || FOG_MODE > 0
   vec3 toEye = uCameraPos.xyz - vWorldPos;
   float eyeDist = length(toEye);
   vec3 V = toEye / max(eyeDist, 1e-4);
-  float shininess = exp2(uParams.x * 9.0 + 1.0);
-  vec3 diffuse = uAmbient.rgb;
-  vec3 spec = vec3(0.0);
-  if (uDirDir.w > 0.0) {
-    vec3 L = uDirDir.xyz;
-    float ndl = max(dot(N, L), 0.0);
-    float sh = uCounts.z == 1 ? ShadowAt(vWorldPos, N) : 1.0;
-    diffuse += uDirColor.rgb * ndl * sh;
-#ifndef SPECULAR_OFF
-    spec += uDirColor.rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * sh;
+#else
+  vec3 V = vec3(0.0, 0.0, 1.0);
 #endif
-  }
-  for (int i = 0; i < uCounts.x; ++i) {
+  float shininess = uParams.x;
+#ifdef DIRECTIONAL
+#ifdef SHADOW_DIR
+  AddLight(N, V, uDirDir.xyz, uDirColor.rgb * ShadowAt(vWorldPos, N), shininess, diffuse, spec);
+#else
+  AddLight(N, V, uDirDir.xyz, uDirColor.rgb, shininess, diffuse, spec);
+#endif
+#endif
+#if NUM_POINTS > 0
+  for (int i = 0; i < NUM_POINTS; ++i) {
     vec3 L = uPointPos[i].xyz - vWorldPos;
     float d2 = dot(L, L);
-    float r = uPointPos[i].w;
-    float x2 = d2 / (r * r);
-    if (x2 >= 1.0) continue;
-    float w = 1.0 - x2 * x2;
-    float att = w * w / (1.0 + 25.0 * x2);
-    L *= inversesqrt(max(d2, 1e-8));
-    float ndl = max(dot(N, L), 0.0);
-    diffuse += uPointColor[i].rgb * ndl * att;
-#ifndef SPECULAR_OFF
-    spec += uPointColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * att;
-#endif
+    float inv = inversesqrt(max(d2, 1e-8));
+    float t = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
+    AddLight(N, V, L * inv, uPointColor[i].rgb * (t * t * t), shininess, diffuse, spec);
   }
-  for (int i = 0; i < uCounts.y; ++i) {
+#endif
+#if NUM_SPOTS > 0
+  for (int i = 0; i < NUM_SPOTS; ++i) {
     vec3 L = uSpotPos[i].xyz - vWorldPos;
     float d2 = dot(L, L);
-    float r = uSpotPos[i].w;
-    float x2 = d2 / (r * r);
-    if (x2 >= 1.0) continue;
-    L *= inversesqrt(max(d2, 1e-8));
-    float cd = dot(-L, uSpotDir[i].xyz);
-    float cone = smoothstep(uSpotDir[i].w, uSpotColor[i].w, cd);
-    if (cone <= 0.0) continue;
-    float w = 1.0 - x2 * x2;
-    float att = w * w / (1.0 + 25.0 * x2) * cone;
-    if (uCounts.z == 2 + i) att *= ShadowAt(vWorldPos, N);
-    float ndl = max(dot(N, L), 0.0);
-    diffuse += uSpotColor[i].rgb * ndl * att;
-#ifndef SPECULAR_OFF
-    spec += uSpotColor[i].rgb * pow(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl * att;
+    float inv = inversesqrt(max(d2, 1e-8));
+    L *= inv;
+    float cone = clamp((dot(-L, uSpotDir[i].xyz) - uSpotDir[i].w) * uSpotColor[i].w, 0.0, 1.0);
+    float t = clamp(1.0 - d2 * inv * uSpotPos[i].w, 0.0, 1.0);
+    float att = t * t * t * cone * cone;
+#ifdef SHADOW_SPOT
+    if (i == 0) att *= ShadowAt(vWorldPos, N);
 #endif
+    AddLight(N, V, L, uSpotColor[i].rgb * att, shininess, diffuse, spec);
   }
+#endif
   vec3 color = albedo * (diffuse + vec3(uParams.z)) + spec * uParams.y;
-  if (uFogColor.w > 0.0) {
-    float f;
-    if (uFogColor.w < 1.5) f = clamp((uFogParams.z - eyeDist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    else if (uFogColor.w < 2.5) f = exp(-uFogParams.x * eyeDist);
-    else { float k = uFogParams.x * eyeDist; f = exp(-k * k); }
-    color = mix(uFogColor.rgb, color, f);
-  }
+#if FOG_MODE == 1
+  color = mix(uFogColor.rgb, color, clamp((uFogParams.z - eyeDist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0));
+#elif FOG_MODE == 2
+  color = mix(uFogColor.rgb, color, exp(-uFogParams.x * eyeDist));
+#elif FOG_MODE == 3
+  float k = uFogParams.x * eyeDist;
+  color = mix(uFogColor.rgb, color, exp(-k * k));
+#endif
   fragColor = vec4(sqrt(max(color, vec3(0.0))), uColor.a * tex.a);
 }
 )";

@@ -20,8 +20,19 @@ TEST(LitRoom, DrawsLitTexturedRoomOnEveryPreset) {
     EXPECT_GT(mean, 20.0f) << "preset " << level;
     EXPECT_LT(mean, 200.0f) << "preset " << level;
   }
+  // Dark mode: the far wall sinks into the fog, the table in front stays.
+  QualitySettings::SetQualityLevel(1);
+  f.Step(1);
+  Image2D clear = f.Frame();
   RenderSettings::fog = true;
   f.Step(1);
-  f.Keep(f.Frame(), "litroom_fog");
-  QualitySettings::SetQualityLevel(1);
+  Image2D foggy = f.Frame();
+  f.Keep(foggy, "litroom_fog");
+  const int w = clear.width, h = clear.height;
+  float farWall = MeanLuma(foggy, w * 45 / 100, h * 20 / 100, w * 55 / 100, h * 35 / 100) /
+                  MeanLuma(clear, w * 45 / 100, h * 20 / 100, w * 55 / 100, h * 35 / 100);
+  float nearFloor = MeanLuma(foggy, w * 40 / 100, h * 90 / 100, w * 60 / 100, h) / MeanLuma(clear, w * 40 / 100, h * 90 / 100, w * 60 / 100, h);
+  EXPECT_LT(farWall, 0.7f);
+  EXPECT_GT(nearFloor, 0.85f);
+  RenderSettings::fog = false;
 }
