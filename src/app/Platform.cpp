@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "house/RegisterHouse.h"
+#include "interaction/RegisterInteraction.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
@@ -9,28 +11,40 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/InputDevices.h"
+#include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/timeline/TimelinePlayer.h"
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
+#include "player/RegisterPlayer.h"
 
 namespace fd::app {
 
 void RegisterAllComponents() {
   TypeRegistry& r = Types();
+  // The engine's kinds.
   RegisterPhysicsComponents(r);
+  RegisterNavComponents(r);
   RegisterRenderComponents(r);
   RegisterUiComponents(r);
   RegisterAudioComponents(r);
   RegisterAnimComponents(r);
+  RegisterTimelineComponents(r);
+  // The game's folders.
   RegisterPlayerInputComponents(r);
+  RegisterPlayerComponents(r);
+  RegisterInteractionComponents(r);
+  RegisterHouseComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {
   // Input first: devices are sampled before anything else in a frame.
   engine.AddModule(std::make_unique<InputDevices>(!options.headless));
   InstallPhysics(engine);
+  InstallNav(engine);
   InstallAnimation(engine);
+  InstallTimeline(engine);
   AudioOptions audio;
   audio.enabled = !options.headless;
   InstallAudio(engine, audio);
