@@ -92,13 +92,18 @@ TEST(LookTo, EasesFromTheCamerasRotationNotItsOwn) {
   EXPECT_LT(fd::Angle(l.looker->rotation(), expected), 0.01f);
 }
 
-TEST(LookTo, DoesNothingWhileCanLookIsOff) {
-  fd::test::TestWorld world(InstallPlayerWorld);
-  LookScene l = BuildLookScene(world, 60, false);
-  world.Step();
-  l.target->SetPosition({-20, 0, -3});
-  world.Step(3);
-  EXPECT_LT(fd::Angle(l.looker->rotation(), Quat::Euler(0, 170, 0)), 1e-3f);
+TEST(LookTo, LeavesItsObjectAloneWhileCanLookIsOffOrThePauseStopsTheClock) {
+  for (bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "canLook off");
+    fd::test::TestWorld world(InstallPlayerWorld);
+    LookScene l = BuildLookScene(world, 60, paused);
+    fd::GameClock().timeScale = paused ? 0.0f : 1.0f;
+    world.Step();
+    l.target->SetPosition({-20, 0, -3});
+    world.Step(3);
+    fd::GameClock().timeScale = 1;
+    EXPECT_LT(fd::Angle(l.looker->rotation(), Quat::Euler(0, 170, 0)), 1e-3f);
+  }
 }
 
 namespace {
