@@ -498,10 +498,34 @@ void Renderer::DrawEmpty(Rgba c) {
 void Renderer::Preload(RenderWorld& world) {
   Impl& d = *impl_;
   if (!d.ok) return;
-  for (MeshRenderer* r : world.renderers()) {
-    if (auto mesh = r->meshShared()) d.meshes->Get(mesh);
-    d.textures->Get(r->drawnMaterial().mainTexture);
+  // Lights as the first frames will likely see them: every point and spot light, and the
+  // variants each renderer would draw with, so compiling them does not stall a later frame.
+  d.frameLights.clear();
+  d.frameVariant = RenderSettings::fog ? static_cast<int>(RenderSettings::fogMode) << Impl::kFogShift : 0;
+  for (Light* l : world.lights()) {
+    if (!l->isActiveAndEnabled() || l->intensity <= 0) continue;
+    if (l->type == LightType::Directional) {
+      d.frameVariant |= Impl::kDirectional;
+      continue;
+    }
+    FrameLight f{};
+    f.spot = l->type == LightType::Spot;
+    f.position = l->gameObject().position();
+    f.range = l->range;
+    d.frameLights.push_back(f);
   }
+  for (MeshRenderer* r : world.renderers()) {
+    auto mesh = r->meshShared();
+    if (!mesh) continue;
+    d.meshes->Get(mesh);
+    Material& m = r->drawnMaterial();
+    d.textures->Get(m.mainTexture);
+    LightSet set = d.LightsFor(r->bounds());
+    int v = d.frameVariant | (m.IsKeywordEnabled(material_keys::kSpecularOff) ? Impl::kSpecularOff : 0) |
+            (m.enableInstancing ? Impl::kInstancing : 0) | (set.points << Impl::kPointShift) | (set.spots << Impl::kSpotShift);
+    d.Lit(v);
+  }
+  d.frameLights.clear();
 }
 
 void Renderer::DrawOverlays(const std::vector<const DrawList2D*>& lists) {

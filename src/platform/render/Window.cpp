@@ -38,9 +38,12 @@ bool HasExtension(const char* name) { return epoxy_has_gl_extension(name); }
 
 Window::~Window() { Close(); }
 
+bool Window::isGles() const { return window_ && gEs; }
+
 bool Window::Create(const Options& options, std::string* error) {
   auto fail = [&](const std::string& why) {
-    std::string line = "No OpenGL 3.3 context could be created (" + why + "); run with --headless to play without a window.";
+    std::string line = std::string("No ") + (options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3") + " context could be created (" + why +
+                       "); run with --headless to play without a window.";
     log::Error(line);
     if (HasDesktop()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Five Days", line.c_str(), nullptr);
     if (error) *error = line;
@@ -52,8 +55,8 @@ bool Window::Create(const Options& options, std::string* error) {
     ownsVideo_ = true;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -69,7 +72,8 @@ bool Window::Create(const Options& options, std::string* error) {
   if (!gEs && epoxy_gl_version() < 33) return fail("the driver offers only GL " + std::to_string(epoxy_gl_version()));
   if (gEs && epoxy_gl_version() < 30) return fail("the driver offers only GLES " + std::to_string(epoxy_gl_version()));
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-  glRenderer_ = renderer ? renderer : "";
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  glRenderer_ = std::string(renderer ? renderer : "") + " (" + (version ? version : "") + ")";
   fullscreen_ = options.fullscreen;
   fpsCap_ = options.fpsCap > 0 ? options.fpsCap : 0;
   SetVsync(options.vsync);

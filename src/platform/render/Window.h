@@ -17,6 +17,7 @@ class Window {
     bool fullscreen = false;  ///< desktop fullscreen
     int fpsCap = 0;           ///< frames per second at most; 0: no cap
     bool resizable = true;
+    bool gles = false;        ///< a GLES 3.0 context, as a phone has (tests use it on the desktop)
     std::string title = "Five Days";
   };
 
@@ -42,8 +43,10 @@ class Window {
   int drawableWidth() const { return drawableW_; }
   int drawableHeight() const { return drawableH_; }
   bool isOpen() const { return window_ != nullptr; }
+  /// True when the context is GLES.
+  bool isGles() const;
   SDL_Window* sdlWindow() const { return window_; }
-  /// The GL renderer string of the context ("llvmpipe ...").
+  /// The GL renderer and version of the context ("llvmpipe ... (4.5 (Core Profile) Mesa ...)").
   const std::string& glRenderer() const { return glRenderer_; }
 
  private:

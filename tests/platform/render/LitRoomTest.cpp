@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
@@ -35,4 +39,30 @@ TEST(LitRoom, DrawsLitTexturedRoomOnEveryPreset) {
   EXPECT_LT(farWall, 0.7f);
   EXPECT_GT(nearFloor, 0.85f);
   RenderSettings::fog = false;
+}
+
+// The phone build runs the same shaders on GLES 3.0: every pass must build and draw there too.
+TEST(LitRoom, EveryPassBuildsAndDrawsOnGles3) {
+  int warnings = log::WarningCount();
+  RenderFixture f(320, 180, true, true);
+  ASSERT_TRUE(f.hasWindow());
+  ASSERT_TRUE(f.window()->isGles()) << f.window()->glRenderer();
+  f.LoadFile("LitRoom.json");
+  SceneObject* ball = f.scene().Find("ball");
+  ASSERT_NE(ball, nullptr);
+  ball->AddComponent<Outline>()->mode = Outline::Mode::VisibleOnly;
+  for (MeshRenderer* r : f.scene().FindObjectsOfType<MeshRenderer>()) r->sharedMaterial()->enableInstancing = true;
+  RenderSettings::fog = true;
+  QualitySettings::SetBrightness(1.2f);
+  for (int level : {0, 1, 2}) {
+    QualitySettings::SetQualityLevel(level);
+    f.Step(1);
+    Image2D img = f.Frame();
+    f.Keep(img, "gles_q" + std::to_string(level));
+    EXPECT_GT(MeanLuma(img, 0, 0, img.width, img.height), 15.0f) << "preset " << level;
+  }
+  QualitySettings::SetBrightness(1.0f);
+  QualitySettings::SetQualityLevel(1);
+  RenderSettings::fog = false;
+  EXPECT_EQ(log::WarningCount(), warnings) << "a shader or GL call failed on GLES";
 }

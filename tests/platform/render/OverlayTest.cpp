@@ -148,6 +148,20 @@ TEST(Window, F11AndAltEnterToggleFullscreen) {
   EXPECT_FALSE(w.fullscreen()) << "Enter alone does nothing";
 }
 
+TEST(Window, WithoutAGlContextSaysSoInOneLineAndSuggestsHeadless) {
+  ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO)) << "another window is still open";
+  const char* old = SDL_getenv("SDL_VIDEODRIVER");
+  std::string saved = old ? old : "";
+  SDL_setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  Window w;
+  std::string error;
+  EXPECT_FALSE(w.Create({}, &error));
+  SDL_setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  EXPECT_FALSE(w.isOpen());
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+}
+
 TEST(Screenshot, WritesTheFrameAsAPngWithTheSamePixels) {
   RenderFixture f(96, 54);
   f.Build([](Scene& s) { s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0.2f, 0.4f, 0.6f, 1}; });

@@ -16,7 +16,7 @@
 
 namespace fd::test {
 
-RenderFixture::RenderFixture(int width, int height, bool window) {
+RenderFixture::RenderFixture(int width, int height, bool window, bool gles) {
   std::random_device rd;
   home_ = std::filesystem::temp_directory_path() / ("fivedays-render-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(home_);
@@ -29,6 +29,7 @@ RenderFixture::RenderFixture(int width, int height, bool window) {
     o.width = width;
     o.height = height;
     o.vsync = false;
+    o.gles = gles;
     std::string error;
     if (!window_->Create(o, &error)) ADD_FAILURE() << error;
   } else {

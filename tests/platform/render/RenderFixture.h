@@ -14,13 +14,15 @@ namespace fd::test {
 
 class RenderFixture {
  public:
-  /// window false: the same engine with no window and no drawing (headless).
-  explicit RenderFixture(int width = 320, int height = 180, bool window = true);
+  /// window false: the same engine with no window and no drawing (headless); gles: a
+  /// GLES 3.0 context, as on a phone.
+  explicit RenderFixture(int width = 320, int height = 180, bool window = true, bool gles = false);
   ~RenderFixture();
 
   Engine& engine() { return *engine_; }
   Scene& scene() { return *engine_->activeScene(); }
   bool hasWindow() const { return window_ && window_->isOpen(); }
+  Window* window() { return window_.get(); }
 
   /// Loads a scene from JSON text and makes it active; fails the test on a load error.
   Scene& Load(const std::string& json);
