@@ -25,7 +25,7 @@ bool InQuad(Vec2 p, const std::array<Vec2, 4>& q) {
     if (sign == 0) sign = s;
     else if (s != sign) return false;
   }
-  return true;
+  return sign != 0;  // a quad of no size holds no point
 }
 
 bool HasCanvasAbove(const SceneObject& o) {

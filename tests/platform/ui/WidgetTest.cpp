@@ -114,6 +114,7 @@ TEST_F(Widgets, PanelAboveAButtonBlocksItUnlessItLetsPointersThrough) {
   ui.world.Build([&](Scene& s) {
     SceneObject* canvas = UiWorld::PixelCanvas(s);
     MakeButton(s, canvas);
+    UiWorld::Fill(UiWorld::Element(s, canvas, 150, 120, 0, 0, "Empty"), {1, 1, 1, 1});  // no size: blocks nothing
     SceneObject* panel = UiWorld::Element(s, canvas, 0, 0, 1280, 720, "Panel");
     UiWorld::Fill(panel, {0, 0, 0, 0.5f});
     panelGroup = panel->AddComponent<CanvasGroup>();
