@@ -91,7 +91,8 @@ bool AnimationController::Bind() {
     }
     for (std::size_t i = 0; i < bindings_.size(); ++i) {
       const Binding& b = bindings_[i];
-      if (b.target == target && b.property == prop && b.component == c && b.field == f) return static_cast<int>(i);
+      if (b.target.Get() == target && b.property == prop && b.component.Get() == c && b.field == f)
+        return static_cast<int>(i);
     }
     Binding b;
     b.target = target;
@@ -146,8 +147,9 @@ bool AnimationController::Bind() {
   // each frame instead of piling up on last frame's result.
   for (int b = 0; b < static_cast<int>(HumanBone::Count); ++b) {
     const std::string& path = a.humanoid[static_cast<std::size_t>(b)];
-    bones_[static_cast<std::size_t>(b)] = path.empty() ? nullptr : find(path);
-    if (SceneObject* o = bones_[static_cast<std::size_t>(b)]) bindingFor(o, CurveProperty::Rotation, {}, {}, 4);
+    SceneObject* o = path.empty() ? nullptr : find(path);
+    bones_[static_cast<std::size_t>(b)].Reset(o);
+    if (o) bindingFor(o, CurveProperty::Rotation, {}, {}, 4);
   }
   layers_.assign(a.layers.size(), {});
   for (std::size_t li = 0; li < a.layers.size(); ++li) {
@@ -464,29 +466,31 @@ void AnimationController::WritePose() {
   NoReferences ctx;
   for (std::size_t b = 0; b < bindings_.size(); ++b) {
     const Binding& bd = bindings_[b];
-    if (!bd.target || !bd.target->IsAlive()) continue;
+    SceneObject* target = bd.target.Get();
+    if (!target) continue;
     const float* v = &pose_[b * 4];
     switch (bd.property) {
       case CurveProperty::Position: {
         Vec3 p{v[0], v[1], v[2]};
-        if (!(bd.target->localPosition() == p)) bd.target->SetLocalPosition(p);
+        if (!(target->localPosition() == p)) target->SetLocalPosition(p);
         break;
       }
       case CurveProperty::Scale: {
         Vec3 s{v[0], v[1], v[2]};
-        if (!(bd.target->localScale() == s)) bd.target->SetLocalScale(s);
+        if (!(target->localScale() == s)) target->SetLocalScale(s);
         break;
       }
       case CurveProperty::Rotation: {
         Quat q = Quat{v[0], v[1], v[2], v[3]}.Normalized();
-        if (!(bd.target->localRotation() == q)) bd.target->SetLocalRotation(q);
+        if (!(target->localRotation() == q)) target->SetLocalRotation(q);
         break;
       }
       case CurveProperty::Field: {
-        if (!bd.component || !bd.component->IsAlive()) break;
+        Component* comp = bd.component.Get();
+        if (!comp) break;
         Json j = bd.width == 1 ? Json(v[0]) : Json(std::vector<float>(v, v + bd.width));
         try {
-          bd.field->read(bd.component->type()->self(bd.component), j, ctx, bd.field->key);
+          bd.field->read(comp->type()->self(comp), j, ctx, bd.field->key);
         } catch (const SceneDataError& e) {
           log::WarnOnce("anim-write:" + bd.field->key, std::string("animation: cannot set ") + e.what());
         }
@@ -526,11 +530,11 @@ void AnimationController::SetBoneLocalRotation(HumanBone bone, Quat q) {
 SceneObject* AnimationController::GetBoneTransform(HumanBone bone) {
   if (!Bind()) return nullptr;
   auto i = static_cast<std::size_t>(bone);
-  return i < bones_.size() ? bones_[i] : nullptr;
+  return i < bones_.size() ? bones_[i].Get() : nullptr;
 }
 
 void AnimationController::ApplyIK() {
-  SceneObject* head = bones_[static_cast<std::size_t>(HumanBone::Head)];
+  SceneObject* head = bones_[static_cast<std::size_t>(HumanBone::Head)].Get();
   float w = lookWeight_ * lookHeadWeight_;
   if (head && w > 0.0f) {
     Quat rot = head->rotation();
@@ -545,7 +549,7 @@ void AnimationController::ApplyIK() {
     }
   }
   for (std::size_t i = 0; i < boneSet_.size(); ++i)
-    if (boneSet_[i] && bones_[i]) bones_[i]->SetLocalRotation(boneRotation_[i].Normalized());
+    if (SceneObject* bone = boneSet_[i] ? bones_[i].Get() : nullptr) bone->SetLocalRotation(boneRotation_[i].Normalized());
 }
 
 }  // namespace fd

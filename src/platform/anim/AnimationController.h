@@ -72,9 +72,10 @@ class AnimationController : public Component {
 
  private:
   struct Binding {
-    SceneObject* target = nullptr;
+    // Handles: a bone destroyed at run time reads empty instead of dangling.
+    Handle<SceneObject> target;
     CurveProperty property = CurveProperty::Position;
-    Component* component = nullptr;
+    Handle<Component> component;
     const FieldInfo* field = nullptr;
     int width = 3;
     std::array<float, 4> rest{};
@@ -111,7 +112,7 @@ class AnimationController : public Component {
   std::vector<float> pose_, layerPose_, scratch_;
   std::vector<unsigned char> touched_, scratchTouched_;
   std::vector<const AnimEvent*> pendingEvents_;
-  std::array<SceneObject*, static_cast<int>(HumanBone::Count)> bones_{};
+  std::array<Handle<SceneObject>, static_cast<int>(HumanBone::Count)> bones_{};
   // IK requests of the current pass.
   float lookWeight_ = 0.0f, lookHeadWeight_ = 1.0f, lookClamp_ = 0.5f;
   Vec3 lookPosition_;

@@ -77,6 +77,7 @@ class AnimationControllerTest : public ::testing::Test {
   }
   float ArmPitch() const { return arm->localRotation().EulerAngles().x; }
   int State() { return anim->currentStateHash(0); }
+  SceneObject* root() const { return &anim->gameObject(); }
 
   TestWorld world;
   SceneObject *arm = nullptr, *ring = nullptr, *head = nullptr;
@@ -242,6 +243,16 @@ TEST_F(AnimationControllerTest, BoneRotationOverrideHoldsOnlyForThePassThatSetsI
   probe->poseRing = false;
   world.Step();
   EXPECT_NEAR(Angle(ring->localRotation(), Quat::Identity()), 0.0f, 0.1f);
+}
+
+TEST_F(AnimationControllerTest, BoneDestroyedAtRunTimeIsLeftOutAndTheRestAnimates) {
+  anim->SetBool("Move", true);
+  world.Step();
+  Component::Destroy(arm);
+  world.Step();
+  world.RunFor(0.5f);
+  EXPECT_EQ(anim->GetBoneTransform(HumanBone::RightRingDistal), nullptr) << "went with its arm";
+  EXPECT_GT(root()->FindChild("Body")->localPosition().y, 1.0f) << "the walk's bob still plays";
 }
 
 TEST(ControllerAsset, BadDocumentsNameTheJsonPath) {
