@@ -15,6 +15,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/timeline/TimelinePlayer.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
 #include "player/RegisterPlayer.h"
@@ -28,6 +29,7 @@ void RegisterAllComponents() {
   RegisterNavComponents(r);
   RegisterRenderComponents(r);
   RegisterUiComponents(r);
+  r.Register<TouchControls>("TouchControls");
   RegisterAudioComponents(r);
   RegisterAnimComponents(r);
   RegisterTimelineComponents(r);
@@ -40,13 +42,14 @@ void RegisterAllComponents() {
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {
   // Input first: devices are sampled before anything else in a frame.
-  engine.AddModule(std::make_unique<InputDevices>(!options.headless));
+  bool headless = options.headless || !options.checkScene.empty();
+  engine.AddModule(std::make_unique<InputDevices>(!headless));
   InstallPhysics(engine);
   InstallNav(engine);
   InstallAnimation(engine);
   InstallTimeline(engine);
   AudioOptions audio;
-  audio.enabled = !options.headless;
+  audio.enabled = !headless;
   InstallAudio(engine, audio);
   InstallUi(engine);
   InstallRender(engine, window);

@@ -128,6 +128,32 @@ def box(scene, name, center, size, color, texture=None, uv=None, collide=True, t
     return obj(scene, name, pos=center, scale=size, comps=comps, tag=tag, rot=rot, layer=layer)
 
 
+# Room doors: opening kind -> (hinge position, closed yaw, open yaw, isMax, locked).
+# A leaf reaches along the hinge's +X; yaw +90 swings it towards -Z.
+DOORS = {
+    "bedroom": ((2.9, 0, 10), 0, -95, True, False),
+    "bathroom": ((8.4, 0, 10), 0, -95, True, False),
+    "study": ((14.4, 0, 10), 0, -95, True, True),
+    "living": ((3.9, 0, 8), 0, 95, False, False),
+    "kitchen": ((13.4, 0, 8), 0, 95, False, False),
+    "garage": ((19, 0, 9.6), 270, 360, False, False),
+}
+
+
+def build_doors(scene):
+    out = []
+    for kind, (hinge, closed, opened, is_max, locked) in DOORS.items():
+        door = {"type": "DoorScript", "axis": "Y", "degreeRotation": opened, "state": "Close"}
+        if is_max:
+            door["isMax"] = True
+        if locked:
+            door["isLocked"] = True
+        name = kind.capitalize() + "Door"
+        out.append(obj(scene, name, oid=kind + "Door", prefab="prefabs/RoomDoor.json", pos=hinge, rot=(0, closed, 0),
+                       comps=[door]))
+    return out
+
+
 def build_walls(scene):
     out = []
     for axis, fixed, a, b, openings in WALLS:
@@ -148,7 +174,10 @@ def build_walls(scene):
                 center, size = (mid, (y0 + y1) / 2, fixed), (length + WALL_T, y1 - y0, WALL_T)
             else:
                 center, size = (fixed, (y0 + y1) / 2, mid), (WALL_T, y1 - y0, length + WALL_T)
-            out.append(box(scene, "Wall", center, size, [0.62, 0.58, 0.52], "wallpaper", 0.6, nav=True))
+            w = box(scene, "Wall", center, size, [0.62, 0.58, 0.52], "wallpaper", 0.6, nav=True)
+            w.pop("id", None)
+            scene.ids.discard("Wall")
+            out.append(w)
     return out
 
 
@@ -254,12 +283,92 @@ def build_furniture(scene):
     return f
 
 
+def ui(scene, name, anchor, pos, size, comps=None, children=None, active=None, pivot=None, oid=None):
+    rt = {"type": "RectTransform", "anchorMin": list(anchor[0]), "anchorMax": list(anchor[1]),
+          "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if pivot:
+        rt["pivot"] = list(pivot)
+    return obj(scene, name, comps=[rt] + (comps or []), children=children, active=active, oid=oid)
+
+
+CENTER = ((0.5, 0.5), (0.5, 0.5))
+
+
+def build_hud(scene):
+    """Crosshair, hand prompt, item name and the message line."""
+    kids = [
+        ui(scene, "Crosshair", CENTER, (0, 0), (12, 12), oid="crosshair",
+           comps=[{"type": "Image", "picture": "dot", "color": [1, 1, 1, 0.85], "raycastTarget": False}]),
+        ui(scene, "HandPrompt", CENTER, (0, -46), (44, 44), oid="handPrompt", active=False,
+           comps=[{"type": "Image", "picture": "hand", "color": [1, 1, 1, 0.9], "raycastTarget": False}]),
+        ui(scene, "ItemName", CENTER, (0, -90), (600, 40), oid="itemName",
+           comps=[{"type": "Text", "text": "", "fontSize": 26, "alignment": "Center", "color": [0.92, 0.88, 0.8, 1],
+                   "raycastTarget": False, "enabled": False}]),
+        ui(scene, "Message", ((0.5, 0), (0.5, 0)), (0, 120), (1200, 48), oid="message",
+           comps=[{"type": "Text", "text": "", "fontSize": 30, "alignment": "Center", "color": [0.95, 0.9, 0.85, 1],
+                   "raycastTarget": False, "enabled": False}]),
+    ]
+    return obj(scene, "HUD", oid="hud",
+               comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 1}], children=kids)
+
+
+def build_controls(scene):
+    """The touch controls: stick, crouch, drop and the hand (south) button."""
+    knob = ui(scene, "Knob", CENTER, (0, 0), (90, 90), oid="stickKnob",
+              comps=[{"type": "Image", "picture": "knob", "color": [1, 1, 1, 0.55]}])
+    stick = ui(scene, "Stick", ((0, 0), (0, 0)), (170, 170), (230, 230), oid="stick",
+               comps=[{"type": "Image", "picture": "ring", "color": [1, 1, 1, 0.35]},
+                      {"type": "OnScreenStick", "movementRange": 70}], children=[knob])
+    crouch = ui(scene, "CrouchButton", ((1, 0), (1, 0)), (-230, 110), (110, 110), oid="crouchButton",
+                comps=[{"type": "Image", "picture": "circle", "color": [1, 1, 1, 0.4]},
+                       {"type": "Button", "onClick": [{"target": "player", "component": "PlayerController",
+                                                        "op": "Crouch"}]}])
+    drop = ui(scene, "DropButton", ((1, 0), (1, 0)), (-110, 250), (100, 100), oid="dropButton", active=False,
+              comps=[{"type": "Image", "picture": "rounded", "color": [0.9, 0.6, 0.5, 0.45]},
+                     {"type": "OnScreenButton", "control": "East"}])
+    hand = ui(scene, "HandButton", ((1, 0), (1, 0)), (-110, 110), (120, 120), oid="handButton",
+              comps=[{"type": "Image", "picture": "hand", "color": [1, 1, 1, 0.5]},
+                     {"type": "OnScreenButton", "control": "South"}])
+    return obj(scene, "Controls", oid="controls",
+               comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
+                      {"type": "TouchControls"},
+                      {"type": "MobileControls", "analogicObject": "stick", "rectTransformAnalogic": "stickKnob",
+                       "crouchBtn": "crouchButton", "dropItemObj": "dropButton"}],
+               children=[stick, crouch, drop, hand])
+
+
 def build_player(scene):
     cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
-              comps=[{"type": "Camera", "fieldOfView": 65}])
-    rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 0.75, 0), children=[cam])
-    return obj(scene, "Player", oid="player", tag="Player", pos=(4.4, 0.9, 15.4), rot=(0, -90, 0),
-               comps=[{"type": "CharacterCapsule", "radius": 0.3, "height": 1.7}], children=[rig])
+              comps=[{"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.03}])
+    rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 1.6, 0), children=[cam])
+    anchor = obj(scene, "FerramentaItem", oid="holdPoint", pos=(0.28, -0.25, 0.55))
+    gear = obj(scene, "Gear", oid="gear", pos=(0, 1.6, 0), children=[anchor])
+    arm_l = box(scene, "ArmL", (-0.22, 1.25, 0.25), (0.09, 0.09, 0.45), [0.55, 0.42, 0.36], collide=False)
+    arm_r = box(scene, "ArmR", (0.22, 1.25, 0.25), (0.09, 0.09, 0.45), [0.55, 0.42, 0.36], collide=False)
+    for a in (arm_l, arm_r):
+        a.pop("id", None)
+    body = obj(scene, "Body", oid=False, children=[arm_l, arm_r])
+    comps = [
+        # The pivot is at the feet: the capsule's centre sits half its height up.
+        {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0], "stepOffset": 0.3},
+        {"type": "InputController"},
+        {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
+         "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.95, "SpeedCrouch": 0.06,
+         "SpeedWallkCrouch": 0.9, "imageCrouch": "crouchButton", "crouchSprite": "circle", "onUpSprite": "ring",
+         "cameraSettings": {"CameraTransform": "playerCamera", "Sensitivity": 3, "MultiSensi": 3, "MouseX": -90}},
+        {"type": "InteractiveScript", "range": 2.2, "handObjUI": "handPrompt", "textMessageInteractive": "message",
+         "textNameItem": "itemName", "imagePointInteractive": "crosshair", "spritePoint": "dot",
+         "spriteInteractive": "ring"},
+        {"type": "MobileRotateScreen", "GearTransform": "gear", "gearDelayRot": 14},
+        {"type": "AnimationController", "controller": "animations/Player.controller.json"},
+        {"type": "PlayerAnimation", "anim": "player"},
+        # Footsteps: the walk clip's footfall events call PlayStepp on this object.
+        {"type": "SoundSource", "spatialBlend": 0, "volume": 0.55},
+        {"type": "SteppController", "clipsWallk": ["sounds/footstep_wood_1.json", "sounds/footstep_wood_2.json",
+                                                   "sounds/footstep_wood_3.json"]},
+    ]
+    return obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.02, 15.4), rot=(0, -90, 0),
+               comps=comps, children=[rig, gear, body])
 
 
 def main():
@@ -269,9 +378,12 @@ def main():
     objects.append(obj(scene, "Walls", children=build_walls(scene)))
     objects.append(obj(scene, "Furniture", children=build_furniture(scene)))
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
+    objects.append(obj(scene, "Doors", children=build_doors(scene)))
     objects.append(build_player(scene))
+    objects.append(build_hud(scene))
+    objects.append(build_controls(scene))
     doc = {"name": "House",
-           "settings": {"render": {"ambientLight": [0.07, 0.07, 0.085, 1.0]}},
+           "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},"render": {"ambientLight": [0.07, 0.07, 0.085, 1.0]}},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))

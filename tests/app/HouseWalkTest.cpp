@@ -1,0 +1,88 @@
+// The real house, headless: the player gets out of bed, opens the bedroom door with the use
+// press and walks into the corridor, all through virtual keys and the real physics.
+#include <gtest/gtest.h>
+
+#include "app/Platform.h"
+#include "house/DoorScript.h"
+#include "names/Names.h"
+#include "platform/input/InputDevices.h"
+#include "player/PlayerController.h"
+#include "tests/support/TestWorld.h"
+
+using namespace fd;
+
+namespace {
+
+class HouseWalk : public testing::Test {
+ protected:
+  void SetUp() override {
+    names::RegisterLayers();
+    app::RegisterAllComponents();
+    app::Options o;
+    o.headless = true;
+    world = std::make_unique<test::TestWorld>([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
+    world->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+    std::string error;
+    ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kHouse, &error)) << error;
+    world->Step();
+    player = world->scene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+  }
+  VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
+
+  // Walks forward until pred holds or the time runs out.
+  template <class Pred>
+  bool WalkUntil(Pred pred, float seconds) {
+    keys().PressKey(Key::W);
+    int frames = static_cast<int>(seconds * 60);
+    bool ok = false;
+    for (int i = 0; i < frames && !(ok = pred()); ++i) world->Step();
+    keys().ReleaseKey(Key::W);
+    world->Step();
+    return ok;
+  }
+
+  std::unique_ptr<test::TestWorld> world;
+  SceneObject* player = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HouseWalk, FromTheBedThroughTheBedroomDoorIntoTheCorridor) {
+  PlayerController* pc = player->GetComponent<PlayerController>();
+  ASSERT_NE(pc, nullptr);
+  DoorScript* door = world->scene().Find("BedroomDoor")->GetComponent<DoorScript>();
+  ASSERT_NE(door, nullptr);
+  ASSERT_FALSE(door->isOpen);
+
+  // The look adds pixels x sensitivity x frame time to the yaw; yaw 0 faces +Z, 90 faces +X.
+  auto turnTo = [&](float yaw) {
+    float perPixel = pc->cameraSettings.Sensitivity * pc->cameraSettings.MultiSensi / 60.0f;
+    keys().MoveMouse({(yaw - pc->cameraSettings.MouseX) / perPixel, 0});
+    world->Step();
+    EXPECT_NEAR(pc->cameraSettings.MouseX, yaw, 0.5f);
+  };
+  const Vec3 inFront{3.5f, 0, 11.8f};
+  auto flat = [](Vec3 v) { return Vec3{v.x, 0, v.z}; };
+  Vec3 to = inFront - flat(player->position());
+  turnTo(std::atan2(to.x, to.z) * kRad2Deg);
+  ASSERT_TRUE(WalkUntil([&] { return Distance(flat(player->position()), inFront) < 0.25f; }, 6.0f))
+      << "stopped at " << player->position().x << ", " << player->position().z;
+
+  // Face the door and use it (Space on a machine without a touch screen).
+  turnTo(-180.0f);
+  keys().PressKey(Key::Space);
+  world->Step();
+  keys().ReleaseKey(Key::Space);
+  world->Step();
+  EXPECT_TRUE(door->isOpen);
+  world->RunFor(1.5f);
+
+  ASSERT_TRUE(WalkUntil([&] { return player->position().z < 9.2f; }, 6.0f))
+      << "stuck at " << player->position().x << ", " << player->position().z;
+  Vec3 p = player->position();
+  EXPECT_GT(p.z, 8.0f) << "still inside the corridor, not through its far wall";
+  EXPECT_GT(p.x, 0.0f);
+  EXPECT_LT(p.x, 19.0f);
+  EXPECT_NEAR(p.y, 0.0f, 0.05f) << "feet on the corridor floor";
+}
