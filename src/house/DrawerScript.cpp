@@ -1,0 +1,45 @@
+#include "house/DrawerScript.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Clock.h"
+#include "platform/core/SceneObject.h"
+
+void DrawerScript::Describe(fd::TypeBuilder<DrawerScript>& t) {
+  t.Inherit<ObjectInteractive>();
+  t.Field("targetPos", &DrawerScript::targetPos);
+  t.Field("speed", &DrawerScript::speed);
+}
+
+void DrawerScript::Start() {
+  defaultPos = gameObject().localPosition().z;
+  audioSource = gameObject().GetComponent<fd::SoundSource>();
+  if (fd::SoundSource* s = audioSource.Get()) {
+    s->spatialBlend = 1.0f;
+    s->minDistance = 1.1f;
+    s->maxDistance = 1.59f;
+  }
+}
+
+void DrawerScript::Update() {
+  fd::Vec3 p = gameObject().localPosition();
+  float goal = isOpen ? targetPos : defaultPos;
+  float t = std::clamp(speed * fd::GameClock().deltaTime(), 0.0f, 1.0f);
+  // std::lerp stays between z and goal and lands exactly on goal at t = 1, so rounding can
+  // never push the drawer past its stop.
+  p.z = std::lerp(p.z, goal, t);
+  gameObject().SetLocalPosition(p);
+}
+
+void DrawerScript::Action() {
+  if (canUse) StartSequence(ActionDrawer());
+}
+
+fd::Sequence DrawerScript::ActionDrawer() {
+  canUse = false;
+  isOpen = !isOpen;
+  if (fd::SoundSource* s = audioSource.Get()) s->Play();
+  co_await fd::Wait{0.5f};
+  canUse = true;
+}
