@@ -131,6 +131,7 @@ struct NavMeshSystem::Impl {
   std::string cachePath;
   int tiles = 0;
   std::uint32_t meshVersion = 0;  // bumped whenever carving changes the mesh
+  bool obstacleRemoved = false;     // a carving obstacle went away since the last update
   std::vector<std::unique_ptr<NavAgentState>> agents;
   std::vector<std::unique_ptr<NavObstacleState>> obstacles;
 };

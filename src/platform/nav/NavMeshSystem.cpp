@@ -232,7 +232,10 @@ void NavMeshSystem::RemoveObstacle(NavObstacle& o) {
   auto& list = impl_->obstacles;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if ((*it)->obstacle != &o) continue;
-    if ((*it)->ref && impl_->tileCache) impl_->tileCache->removeObstacle((*it)->ref);
+    if ((*it)->ref && impl_->tileCache) {
+      impl_->tileCache->removeObstacle((*it)->ref);
+      impl_->obstacleRemoved = true;  // the hole closes at the next update
+    }
     list.erase(it);
     break;
   }
@@ -301,6 +304,8 @@ void NavMeshSystem::UpdateObstacles() {
       }
     }
   }
+  changed = changed || m.obstacleRemoved;
+  m.obstacleRemoved = false;
   if (!changed) return;
   ++m.meshVersion;
   // Rebuild every touched tile now, so that the next path query already sees the change.

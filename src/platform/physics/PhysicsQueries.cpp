@@ -1,4 +1,8 @@
 // Ray and line casts.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/Log.h"
@@ -33,6 +37,39 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Gathers the objects whose bounds the ray crosses, with where it enters them, so that they
+// can be tested nearest first and the search can stop at the first hit that is nearer than
+// the next bounds. Bullet itself tests every object along the whole ray.
+struct BoundsAlongRay : btBroadphaseRayCallback {
+  struct Candidate {
+    float enter;
+    btCollisionObject* object;
+  };
+  btVector3 from, delta;
+  const RayCallback* filter = nullptr;
+  std::vector<Candidate> found;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!filter->needsCollision(o->getBroadphaseHandle())) return true;
+    float t0 = 0, t1 = 1;
+    for (int a = 0; a < 3; ++a) {
+      float lo = proxy->m_aabbMin[a], hi = proxy->m_aabbMax[a], d = delta[a], f = from[a];
+      if (std::fabs(d) < 1e-12f) {
+        if (f < lo || f > hi) return true;
+        continue;
+      }
+      float ta = (lo - f) / d, tb = (hi - f) / d;
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return true;
+    }
+    found.push_back({t0, o});
+    return true;
+  }
+};
+
 }  // namespace
 
 bool PhysicsWorld::Impl::Raycast(Vec3 from, Vec3 to, std::uint32_t mask, bool hitTriggers, RaycastHit* hit) {
@@ -42,7 +79,24 @@ bool PhysicsWorld::Impl::Raycast(Vec3 from, Vec3 to, std::uint32_t mask, bool hi
   cb.triggers = hitTriggers;
   // Meshes are hit from their front side only, as closed shapes are.
   cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  world.rayTest(ToBt(from), ToBt(to), cb);
+  BoundsAlongRay along;
+  along.from = ToBt(from);
+  along.delta = ToBt(to - from);
+  along.filter = &cb;
+  btVector3 dir = along.delta.normalized();
+  along.m_rayDirectionInverse = {dir.x() == 0 ? BT_LARGE_FLOAT : 1 / dir.x(), dir.y() == 0 ? BT_LARGE_FLOAT : 1 / dir.y(),
+                                 dir.z() == 0 ? BT_LARGE_FLOAT : 1 / dir.z()};
+  along.m_signs[0] = along.m_rayDirectionInverse[0] < 0;
+  along.m_signs[1] = along.m_rayDirectionInverse[1] < 0;
+  along.m_signs[2] = along.m_rayDirectionInverse[2] < 0;
+  along.m_lambda_max = dir.dot(along.delta);
+  world.getBroadphase()->rayTest(along.from, ToBt(to), along);
+  std::sort(along.found.begin(), along.found.end(), [](const auto& a, const auto& b) { return a.enter < b.enter; });
+  const btTransform fromT(btQuaternion::getIdentity(), along.from), toT(btQuaternion::getIdentity(), ToBt(to));
+  for (const auto& c : along.found) {
+    if (c.enter > cb.m_closestHitFraction) break;
+    btCollisionWorld::rayTestSingle(fromT, toT, c.object, c.object->getCollisionShape(), c.object->getWorldTransform(), cb);
+  }
   if (!cb.hasHit()) return false;
   if (hit) {
     Collider* c = ObjOf(cb.m_collisionObject)->ColliderAt(cb.part);

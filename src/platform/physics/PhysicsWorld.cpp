@@ -393,6 +393,12 @@ void PhysicsWorld::Impl::WriteBack() {
     }
     e->object->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     e->seenVersion = e->object->transformVersion();
+    // Trigger volumes on the body ride along.
+    for (auto& b : e->objs) {
+      if (b->kind != kTrigger) continue;
+      b->object->setWorldTransform(ObjectPose(*e, *b));
+      world.updateSingleAabb(b->object.get());
+    }
   }
 }
 

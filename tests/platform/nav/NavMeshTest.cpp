@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "tests/fixtures/nav/HouseFixture.h"
 #include "tests/fixtures/nav/NavFixtures.h"
 #include "tests/support/TestWorld.h"
 
@@ -337,6 +338,39 @@ TEST_F(NavSceneData, BadValuesAreRefusedWithTheirPath) {
   EXPECT_NE(Load(R"({"objects": [{"id": "w", "components": [{"type": "NavAgent", "radius": -1}]}]})")
                 .find("/objects/0/components/0/radius"),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace fd
+
+namespace fd {
+namespace {
+
+// The benchmarks' house: every room reachable, and one carved door sends paths round.
+TEST(HouseFixture, EveryRoomIsReachableAndACarvedDoorReroutes) {
+  test::TestWorld world{[](Engine& e) {
+                          InstallPhysics(e);
+                          InstallNav(e);
+                        },
+                        0.02f};
+  fixtures::HouseFixture house;
+  world.Build([&](Scene& s) { house = fixtures::BuildHouse(s); });
+  NavMeshSystem* nav = world.scene().System<NavMeshSystem>();
+  ASSERT_TRUE(nav->built());
+  EXPECT_EQ(house.doors.size(), 13u);
+  EXPECT_EQ(house.items.size(), 30u);
+  EXPECT_EQ(house.volumes.size(), 40u);
+  for (const Vec3& c : house.roomCentres) {
+    NavPath path;
+    ASSERT_TRUE(nav->CalculatePath(house.roomCentres[0], c, path));
+    EXPECT_EQ(path.status, NavPathStatus::Complete) << c.x << " " << c.z;
+  }
+  NavPath open, closed;
+  ASSERT_TRUE(nav->CalculatePath(house.roomCentres[1], house.roomCentres[2], open));
+  house.doors[3].obstacle->carving = true;  // the doorway between rooms 1 and 2
+  ASSERT_TRUE(nav->CalculatePath(house.roomCentres[1], house.roomCentres[2], closed));
+  EXPECT_EQ(closed.status, NavPathStatus::Complete);
+  EXPECT_GT(closed.Length(), open.Length() + 5);
 }
 
 }  // namespace
