@@ -90,6 +90,7 @@ TEST_F(CapsuleWorld, SlidesAlongAWallItWalksInto) {
 struct StepCase {
   float height;
   bool climbs;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.height << (c.climbs ? " climbs" : " stops"); }
 };
 
 class CapsuleSteps : public CapsuleWorld, public ::testing::WithParamInterface<StepCase> {};

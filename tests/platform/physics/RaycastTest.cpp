@@ -36,6 +36,7 @@ struct RayCase {
   QueryTriggers triggers;
   bool globalHitsTriggers;
   const char* expected;  // name of the first object hit, or "" for none
+  friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RayCases : public RayWorld, public ::testing::WithParamInterface<RayCase> {};
