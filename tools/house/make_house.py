@@ -196,7 +196,7 @@ def build_rooms(scene):
 LIGHTS = [
     # name, position, colour, intensity, range
     ("LampBedroom", (4.4, 0.95, 17.4), [1.0, 0.66, 0.38], 2.2, 7.5),
-    ("LampBedroomCeiling", (2.5, 2.5, 13.5), [0.75, 0.8, 1.0], 0.7, 6.0),
+    ("LampBedroomCeiling", (2.5, 2.5, 13.0), [0.75, 0.8, 1.0], 1.0, 6.5),
     ("LampCorridorWest", (3.0, 2.5, 9.0), [1.0, 0.70, 0.45], 1.1, 5.0),
     ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 5.0),
     ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 7.0),
@@ -236,6 +236,53 @@ DARKWOOD = [0.28, 0.18, 0.11]
 FABRIC = [0.35, 0.12, 0.12]
 
 
+def panel(scene, name, pos, size, colour, nav=True):
+    p = box(scene, name, pos, size, colour, "wood", 1.2, nav=nav)
+    p.pop("id", None)
+    scene.ids.discard(name)
+    return p
+
+
+def wardrobe(scene, name, back, yaw, width, height, depth, colour=DARKWOOD):
+    """A carcass against a wall with two hinged leaves. back: middle of its back at floor level;
+    yaw turns its front (local +Z) away from the wall."""
+    t = 0.04
+    kids = [
+        panel(scene, "Back", (0, height / 2, t / 2), (width, height, t), colour),
+        panel(scene, "SideL", (-width / 2 + t / 2, height / 2, depth / 2), (t, height, depth), colour),
+        panel(scene, "SideR", (width / 2 - t / 2, height / 2, depth / 2), (t, height, depth), colour),
+        panel(scene, "Top", (0, height - t / 2, depth / 2), (width, t, depth), colour),
+        panel(scene, "Bottom", (0, 0.05, depth / 2), (width, 0.1, depth), colour),
+    ]
+    leaf_w = width / 2
+    scale = leaf_w / 0.8
+    # Leaves hinge on the outer edges and swing outwards (towards local +Z).
+    kids.append(obj(scene, "LeafL", oid=f"{name}LeafL", prefab="prefabs/WardrobeLeaf.json",
+                    pos=(-width / 2, 0, depth + 0.02), rot=(0, 0, 0), scale=(scale, height / 2.2, 1),
+                    comps=[{"type": "DoorArmario", "degreeRotation": -100, "isMax": True}]))
+    kids.append(obj(scene, "LeafR", oid=f"{name}LeafR", prefab="prefabs/WardrobeLeaf.json",
+                    pos=(width / 2, 0, depth + 0.02), rot=(0, 180, 0), scale=(scale, height / 2.2, 1),
+                    comps=[{"type": "DoorArmario", "degreeRotation": 280}]))
+    return obj(scene, name, pos=back, rot=(0, yaw, 0), children=kids)
+
+
+def chest(scene, name, back, yaw, drawers, colour=WOOD):
+    """A chest of drawers against a wall; its drawers slide out along local +Z."""
+    width, depth, t = 1.2, 0.6, 0.04
+    height = 0.3 * drawers + 0.1
+    kids = [
+        panel(scene, "Back", (0, height / 2, t / 2), (width, height, t), colour),
+        panel(scene, "SideL", (-width / 2 + t / 2, height / 2, depth / 2), (t, height, depth), colour),
+        panel(scene, "SideR", (width / 2 - t / 2, height / 2, depth / 2), (t, height, depth), colour),
+        panel(scene, "Top", (0, height - t / 2, depth / 2), (width + 0.04, t, depth + 0.02), colour),
+    ]
+    for i in range(drawers):
+        shut = depth / 2 + 0.02
+        kids.append(obj(scene, f"Drawer{i}", oid=f"{name}Drawer{i}", prefab="prefabs/Drawer.json",
+                        pos=(0, 0.2 + 0.3 * i, shut), comps=[{"type": "DrawerScript", "targetPos": shut + 0.38}]))
+    return obj(scene, name, pos=back, rot=(0, yaw, 0), children=kids)
+
+
 def build_furniture(scene):
     f = []
     # Bedroom: the bed the player wakes on (against the east wall, so waking up faces the
@@ -249,13 +296,15 @@ def build_furniture(scene):
     f.append(box(scene, "BedsideTable", (4.4, 0.3, 17.4), (0.5, 0.6, 0.5), WOOD, "wood", 1.0))
     f.append(box(scene, "Rug", (3.6, 0.01, 14.6), (2.4, 0.02, 1.6), [0.4, 0.16, 0.14], "stains", None,
                  collide=False))
-    f.append(box(scene, "Wardrobe", (0.55, 1.1, 15.2), (1.0, 2.2, 1.6), DARKWOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "ChestOfDrawers", (0.4, 0.45, 11.4), (0.6, 0.9, 1.3), WOOD, "wood", 1.0, nav=True))
+    f.append(wardrobe(scene, "Wardrobe", (0.08, 0, 15.2), 90, 1.6, 2.2, 0.95))
+    f.append(chest(scene, "ChestOfDrawers", (0.08, 0, 11.4), 90, 3))
     f.append(box(scene, "PictureFrame", (3.5, 1.6, 17.9), (0.8, 0.6, 0.04), [0.5, 0.4, 0.2], "stains", None,
                  collide=False))
     # Kitchen.
-    f.append(box(scene, "Counter", (13.5, 0.45, 0.45), (8.0, 0.9, 0.7), [0.6, 0.6, 0.58], "tiles", 0.5, nav=True))
-    f.append(box(scene, "Cupboards", (18.55, 0.45, 3.5), (0.7, 0.9, 4.0), WOOD, "wood", 1.0, nav=True))
+    f.append(box(scene, "Counter", (12.5, 0.45, 0.45), (6.0, 0.9, 0.7), [0.6, 0.6, 0.58], "tiles", 0.5, nav=True))
+    f.append(chest(scene, "KitchenDrawers", (15.6, 0, 0.08), 0, 2, colour=[0.5, 0.5, 0.46]))
+    f.append(wardrobe(scene, "Cupboard", (18.92, 0, 3.5), -90, 1.6, 1.0, 0.6, colour=[0.5, 0.5, 0.46]))
+    f.append(wardrobe(scene, "Pantry", (18.92, 0, 6.6), -90, 1.4, 2.3, 0.9))
     f.append(box(scene, "KitchenTable", (13.5, 0.38, 4.5), (1.6, 0.76, 1.0), WOOD, "wood", 1.0, nav=True))
     f.append(box(scene, "Fridge", (9.5, 0.9, 0.5), (0.8, 1.8, 0.7), [0.82, 0.82, 0.8], None, None, nav=True))
     # Living room.
@@ -343,10 +392,9 @@ def build_player(scene):
     rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 1.6, 0), children=[cam])
     anchor = obj(scene, "FerramentaItem", oid="holdPoint", pos=(0.28, -0.25, 0.55))
     gear = obj(scene, "Gear", oid="gear", pos=(0, 1.6, 0), children=[anchor])
-    arm_l = box(scene, "ArmL", (-0.22, 1.25, 0.25), (0.09, 0.09, 0.45), [0.55, 0.42, 0.36], collide=False)
-    arm_r = box(scene, "ArmR", (0.22, 1.25, 0.25), (0.09, 0.09, 0.45), [0.55, 0.42, 0.36], collide=False)
-    for a in (arm_l, arm_r):
-        a.pop("id", None)
+    # The body the walk and fall clips move; it stays out of the first-person view.
+    arm_l = obj(scene, "ArmL", oid=False, pos=(-0.22, 1.25, 0.1))
+    arm_r = obj(scene, "ArmR", oid=False, pos=(0.22, 1.25, 0.1))
     body = obj(scene, "Body", oid=False, children=[arm_l, arm_r])
     comps = [
         # The pivot is at the feet: the capsule's centre sits half its height up.
@@ -383,7 +431,7 @@ def main():
     objects.append(build_hud(scene))
     objects.append(build_controls(scene))
     doc = {"name": "House",
-           "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},"render": {"ambientLight": [0.07, 0.07, 0.085, 1.0]}},
+           "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},"render": {"ambientLight": [0.085, 0.085, 0.1, 1.0]}},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))
