@@ -340,3 +340,35 @@ TEST(PlayerContacts, WalkingIntoATrapClosesItWithThePlayersPosition) {
     for (std::size_t i = 0; i < trap->calls.size(); ++i) ExpectNear(trap->calls[i], trap->playerAtCall[i], 1e-6f);
   }
 }
+
+TEST(PlayerSceneData, SceneFileFillsTheControllerAndItsNestedCameraSettings) {
+  fd::test::TestWorld world(InstallPlayerWorld);
+  std::string error;
+  ASSERT_TRUE(world.LoadText(R"({
+    "name": "PlayerOnly",
+    "objects": [
+      {"id": "player", "name": "Player", "tag": "Player", "position": [0, 50, 0],
+       "components": [
+         {"type": "CharacterCapsule"}, {"type": "InputController"},
+         {"type": "PlayerController", "speed": 2.5, "gravityForce": 4,
+          "cameraSettings": {"CameraTransform": "cam", "Sensitivity": 2, "MultiSensi": 0.5, "MouseX": -90},
+          "CrouChTransform": "rig", "CrouchCamera": 0.9, "SpeedCrouch": 0.5, "SpeedWallkCrouch": 1,
+          "crouchSprite": "ring", "onUpSprite": "knob"}],
+       "children": [
+         {"id": "rig", "name": "Rig", "position": [0, 1.6, 0],
+          "children": [{"id": "cam", "name": "Camera", "components": [{"type": "Camera"}]}]}]}
+    ]})", &error)) << error;
+  auto* c = world.scene().FindObjectOfType<PlayerController>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->cameraSettings.CameraTransform.Get(), world.scene().Find("Camera"));
+  EXPECT_EQ(c->cameraSettings.Sensitivity, 2.0f);
+  EXPECT_EQ(c->cameraSettings.MouseX, -90.0f);
+  EXPECT_EQ(c->crouchSprite.name, "ring");
+  world.Step();
+  EXPECT_EQ(c->defaultSpeed, 2.5f);
+  EXPECT_NEAR(c->defaultHeight, 1.6f, 1e-6f);
+  EXPECT_TRUE(fd::CallOp(*c, "Crouch"));
+  world.RunFor(0.1f);
+  EXPECT_TRUE(c->isCrouched);
+  EXPECT_EQ(world.scene().Find("Rig")->localPosition().y, 0.9f);
+}

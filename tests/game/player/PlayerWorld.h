@@ -37,6 +37,7 @@ inline void InstallPlayerWorld(fd::Engine& e) {
   fd::RegisterPhysicsComponents(r);
   fd::RegisterUiComponents(r);
   fd::RegisterAnimComponents(r);
+  fd::RegisterRenderComponents(r);
   RegisterPlayerInputComponents(r);
   RegisterPlayerComponents(r);
 }
