@@ -184,7 +184,6 @@ void BM_LitRoom(benchmark::State& state) {
   QualitySettings::SetQualityLevel(static_cast<int>(state.range(0)));
   LoadRoom();
   if (state.range(1)) SpecularOff();
-  if (getenv("NOLIGHTS")) for (Light* l : TheRig().engine->activeScene()->FindObjectsOfType<Light>()) l->SetEnabled(false);
   for (auto _ : state) TheRig().Frame();
   Report(state);
   state.counters["lights"] = LastFrameRenderStats().lights;

@@ -647,9 +647,17 @@ void Renderer::DrawFrame(RenderWorld& world) {
       glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       sceneTexture = d.resolve.color;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, W, H);
-    d.DrawPost(sceneTexture, W, H);
+    if (std::fabs(brightness - 1.0f) < 1e-3f) {
+      // Only scaling to do: a blit is cheaper than a shader pass on a software rasteriser.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, q.msaa >= 2 ? d.resolve.fbo : d.scene.fbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, sw == W && sh == H ? GL_NEAREST : GL_LINEAR);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    } else {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      glViewport(0, 0, W, H);
+      d.DrawPost(sceneTexture, W, H);
+    }
   }
   d.DrawOverlayLists(lists, W, H);
   if (d.frame % 60 == 0) d.textures->Trim(d.frame);
