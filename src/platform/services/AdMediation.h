@@ -50,12 +50,19 @@ class AdSubscription {
   std::function<void()> cancel_;
 };
 
-/// A list of listeners with one argument. A listener dropped while the event fires is not
-/// called after that; one added while it fires waits for the next time.
+/// A list of listeners with one argument. A listener dropped while the event fires (or the
+/// event itself destroyed) is not called after that; one added while it fires waits for the
+/// next time.
 template <class Arg>
 class AdEvent {
  public:
   using Listener = std::function<void(const Arg&)>;
+
+  AdEvent() = default;
+  AdEvent(const AdEvent&) = delete;
+  AdEvent& operator=(const AdEvent&) = delete;
+  // Listeners still waiting in a Fire that outlives the event are not called.
+  ~AdEvent() { state_->listeners.clear(); }
 
   [[nodiscard]] AdSubscription Subscribe(Listener listener) {
     std::uint64_t id = state_->next++;
@@ -67,10 +74,12 @@ class AdEvent {
   }
 
   void Fire(const Arg& arg) const {
-    auto snapshot = state_->listeners;
+    // Held here: a listener may destroy the event's owner.
+    std::shared_ptr<State> state = state_;
+    auto snapshot = state->listeners;
     for (auto& [id, fn] : snapshot) {
       bool still = false;
-      for (const auto& l : state_->listeners) still = still || l.first == id;
+      for (const auto& l : state->listeners) still = still || l.first == id;
       if (still) fn(arg);
     }
   }

@@ -42,10 +42,7 @@ std::string CatalogueFile() { return (std::filesystem::path(paths::AssetDir()) /
 LocalAdService::LocalAdService(Engine& engine, Options options)
     : engine_(engine), options_(std::move(options)), link_(std::make_shared<LocalAdService*>(this)) {}
 
-LocalAdService::~LocalAdService() {
-  link_.reset();
-  if (shown_) engine_.SetSuspended(false);
-}
+LocalAdService::~LocalAdService() { link_.reset(); }
 
 double LocalAdService::Now() const {
   if (options_.realClock) return options_.realClock();

@@ -202,7 +202,7 @@ TEST_F(LocalAds, HeadlessCardClosesOnTheNextFrameAndCostsThatFrameOnly) {
   EXPECT_EQ(ads->shownCount(), 1);
 }
 
-TEST_F(LocalAds, AnAdObjectDestroyedWithEventsPendingHearsNothing) {
+TEST_F(LocalAds, AnAdObjectDestroyedWithEventsPendingOrInsideOneHearsNothing) {
   MakeReady(LocalAdService::Presentation::CloseNextFrame);
   ad->Show("Day");
   events.clear();
@@ -210,6 +210,16 @@ TEST_F(LocalAds, AnAdObjectDestroyedWithEventsPendingHearsNothing) {
   Step(2);
   EXPECT_TRUE(events.empty());
   EXPECT_FALSE(world->engine().suspended()) << "the card still closes";
+
+  // Destroyed by its own listener (a scene torn down from an event handler).
+  ad = ads->CreateInterstitial(kUnit);
+  int later = 0;
+  AdSubscription first = ad->onLoaded.Subscribe([this](const AdInfo&) { ad.reset(); });
+  AdSubscription second = ad->onLoaded.Subscribe([&](const AdInfo&) { ++later; });
+  ad->Load();
+  Step(2);
+  EXPECT_FALSE(ad);
+  EXPECT_EQ(later, 0) << "a listener dropped with the event is not called";
 }
 
 TEST(AdsInstall, OffInstallsNothingAndShowRequestsFindNothingReady) {
