@@ -147,12 +147,16 @@ std::string SoundClip::caption() const {
   return d ? d->caption : std::string();
 }
 
-std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath) {
+std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, std::string* problemOut) {
   {
     std::lock_guard lock(mutex_);
     auto it = clips_.find(assetPath);
     if (it != clips_.end()) return it->second;
-    if (failed_.count(assetPath)) return nullptr;
+    auto f = failed_.find(assetPath);
+    if (f != failed_.end()) {
+      if (problemOut) *problemOut = f->second;
+      return nullptr;
+    }
   }
   std::shared_ptr<const ClipData> clip;
   std::string problem = CheckAssetPath(assetPath);
@@ -180,8 +184,9 @@ std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath) {
   }
   std::lock_guard lock(mutex_);
   if (!clip) {
-    failed_[assetPath] = true;
-    log::Warning("sound clip " + assetPath + ": " + problem + "; it plays as silence");
+    failed_[assetPath] = problem;
+    if (problemOut) *problemOut = problem;
+    else log::Warning("sound clip " + assetPath + ": " + problem + "; it plays as silence");
     return nullptr;
   }
   auto [it, inserted] = clips_.emplace(assetPath, clip);
@@ -216,6 +221,8 @@ void Codec<SoundClip>::Read(const Json& v, SoundClip& out, LoadContext&, const s
   if (!problem.empty()) detail::Fail(path, problem);
   if (!EndsWith(name, ".json") && !EndsWith(name, ".wav") && !EndsWith(name, ".ogg"))
     detail::Fail(path, "a sound clip is a recipe (.json), a .wav or an .ogg file: '" + name + "'");
+  std::string why;
+  if (!Clips().Get(name, &why)) detail::Fail(path, "sound clip '" + name + "': " + why);
   out = SoundClip(std::move(name));
 }
 

@@ -52,8 +52,9 @@ class SoundClip {
 /// Loads and caches clips by asset path. Safe to use from the loader's worker thread.
 class ClipLibrary {
  public:
-  /// The clip at an asset path (relative to the asset folder), loading it on first use.
-  std::shared_ptr<const ClipData> Get(const std::string& assetPath);
+  /// The clip at an asset path (relative to the asset folder), loading it on first use. On
+  /// failure: null, and the problem goes to *problem when given, else to the log (once).
+  std::shared_ptr<const ClipData> Get(const std::string& assetPath, std::string* problem = nullptr);
   /// Makes a clip known under name (clips made in code).
   void Add(const std::string& name, std::shared_ptr<const ClipData> data);
   /// Forgets every cached clip (tests that change the asset folder).
@@ -62,7 +63,7 @@ class ClipLibrary {
  private:
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<const ClipData>> clips_;
-  std::unordered_map<std::string, bool> failed_;
+  std::unordered_map<std::string, std::string> failed_;
 };
 
 /// The process-wide clip library.
@@ -72,7 +73,8 @@ ClipLibrary& Clips();
 /// Vorbis. Throws std::runtime_error with the problem.
 std::shared_ptr<ClipData> DecodeSoundFile(const std::string& bytes, const std::string& name);
 
-/// A scene setting naming a clip: a string asset path, or null for none.
+/// A scene setting naming a clip: a string asset path, or null for none. The clip is loaded
+/// (a recipe synthesised) while the scene loads, so a bad one stops the load with its path.
 template <>
 struct Codec<SoundClip> {
   static void Read(const Json& v, SoundClip& out, LoadContext&, const std::string& path);

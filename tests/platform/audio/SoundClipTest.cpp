@@ -7,7 +7,11 @@
 #include <sstream>
 
 #include "platform/audio/SoundClip.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/audio/SoundSynth.h"
+#include "platform/audio/AudioSystem.h"
+#include "tests/support/TestWorld.h"
+#include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneLoader.h"
 
@@ -155,7 +159,10 @@ TEST(ClipLibrary, LoadsByAssetPathAndReportsAMissingFileOnce) {
   EXPECT_NEAR(beep.length(), 0.2f, 1e-4f);
   EXPECT_EQ(beep.caption(), "[beep]");
   EXPECT_EQ(Clips().Get("sounds/beep.json").get(), beep.data().get()) << "cached";
+  int warnings = log::WarningCount();
   EXPECT_EQ(SoundClip("sounds/missing.wav").data(), nullptr);
+  EXPECT_EQ(SoundClip("sounds/missing.wav").data(), nullptr);
+  EXPECT_EQ(log::WarningCount(), warnings + 1);
   EXPECT_EQ(SoundClip("../outside.wav").data(), nullptr);
   paths::SetAssetDir("");
   Clips().Clear();
@@ -164,3 +171,30 @@ TEST(ClipLibrary, LoadsByAssetPathAndReportsAMissingFileOnce) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd::test {
+namespace {
+
+TEST(SoundClipSetting, SceneLoadChecksTheClipAndStopsOnABadOne) {
+  RegisterAudioComponents(Types());
+  TestWorld world([](Engine& e) { InstallAudio(e, AudioOptions{false}); });
+  paths::SetAssetDir((std::filesystem::path(FIVEDAYS_SOURCE_DIR) / "assets").string());
+  auto scene = [](const char* clip) {
+    return std::string(R"({"name":"T","objects":[{"id":"door","name":"Door","components":[
+        {"type":"SoundSource","clip":)") + clip + R"(,"spatialBlend":1,"rolloff":1}]}]})";
+  };
+  std::string error;
+  EXPECT_TRUE(world.LoadText(scene(R"("sounds/door_creak.json")"), &error)) << error;
+  auto* s = world.scene().Find("Door")->GetComponent<SoundSource>();
+  EXPECT_EQ(s->clip.caption(), "[door creaks]");
+  EXPECT_EQ(s->rolloff, SoundRolloff::Linear);
+  const char* bad[] = {R"("sounds/no_such.json")", R"("../secret.wav")", R"("sounds/door_creak.mp3")", "7"};
+  for (const char* b : bad) {
+    EXPECT_FALSE(world.LoadText(scene(b), &error)) << b;
+    EXPECT_NE(error.find("/components/0/clip"), std::string::npos) << error;
+  }
+  paths::SetAssetDir("");
+}
+
+}  // namespace
+}  // namespace fd::test
