@@ -172,13 +172,13 @@ std::string Decimal(long long value, const NumberLocale& locale) {
   return s;
 }
 
-std::string Format(double value, std::string_view spec, const NumberLocale& locale) {
-  if (spec.empty()) return General(static_cast<float>(value), locale);
-  char kind = spec[0];
+std::string Format(double value, std::string_view pattern, const NumberLocale& locale) {
+  if (pattern.empty()) return General(static_cast<float>(value), locale);
+  char kind = pattern[0];
   int digits = -1;
-  if (spec.size() > 1) {
+  if (pattern.size() > 1) {
     digits = 0;
-    for (char c : spec.substr(1)) {
+    for (char c : pattern.substr(1)) {
       if (c < '0' || c > '9') return General(static_cast<float>(value), locale);
       digits = digits * 10 + (c - '0');
       if (digits > 99) break;

@@ -39,7 +39,7 @@ std::string General(float value, const NumberLocale& locale = NumberLocale::Curr
 /// Plain decimal digits of an integer.
 std::string Decimal(long long value, const NumberLocale& locale = NumberLocale::Current());
 /// By a format string: "N<d>", "F<d>", "G" or "D" (also lower case); anything else reads as "G".
-std::string Format(double value, std::string_view spec, const NumberLocale& locale = NumberLocale::Current());
+std::string Format(double value, std::string_view pattern, const NumberLocale& locale = NumberLocale::Current());
 
 }  // namespace format
 }  // namespace fd
