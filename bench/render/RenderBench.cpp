@@ -5,7 +5,11 @@
 // see the same machine state. Run with LP_NUM_THREADS=2 (set here when missing).
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -122,10 +126,25 @@ void BM_500Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_500Boxes)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double TimeFrames(const std::function<void()>& frame, int n) {
+// CPU time of the whole process, llvmpipe's rasteriser threads included: unlike wall time it
+// does not grow when other work shares the machine.
+double ProcessCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-3);
+}
+
+struct Cost {
+  double wallMs, cpuMs;
+};
+
+Cost TimeFrames(const std::function<void()>& frame, int n) {
+  double c0 = ProcessCpuMs();
   auto t0 = std::chrono::steady_clock::now();
   for (int i = 0; i < n; ++i) frame();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+  return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n,
+          (ProcessCpuMs() - c0) / n};
 }
 
 // Interleaved rounds of each side; the ratio is of the medians of the rounds.
@@ -136,18 +155,23 @@ double Median(std::vector<double> v) {
 
 void BM_500BoxesPlainOverInstanced(benchmark::State& state) {
   BuildBoxes();
-  std::vector<double> plain, inst;
+  std::vector<double> plain, inst, plainCpu, instCpu;
   for (auto _ : state) {
     SetInstancing(false);
     TheRig().Frame();
-    plain.push_back(TimeFrames([] { TheRig().Frame(); }, 5));
+    Cost p = TimeFrames([] { TheRig().Frame(); }, 5);
     SetInstancing(true);
     TheRig().Frame();
-    inst.push_back(TimeFrames([] { TheRig().Frame(); }, 5));
+    Cost i = TimeFrames([] { TheRig().Frame(); }, 5);
+    plain.push_back(p.wallMs);
+    inst.push_back(i.wallMs);
+    plainCpu.push_back(p.cpuMs);
+    instCpu.push_back(i.cpuMs);
   }
   state.counters["plain_ms"] = Median(plain);
   state.counters["instanced_ms"] = Median(inst);
   state.counters["ratio"] = Median(plain) / Median(inst);
+  state.counters["cpu_ratio"] = Median(plainCpu) / Median(instCpu);
 }
 BENCHMARK(BM_500BoxesPlainOverInstanced)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -198,14 +222,19 @@ void BM_LitRoomOverClearAndSwap(benchmark::State& state) {
   QualitySettings::SetQualityLevel(1);
   LoadRoom();
   if (state.range(0)) SpecularOff();
-  std::vector<double> room, clear;
+  std::vector<double> room, clear, roomCpu, clearCpu;
   for (auto _ : state) {
-    room.push_back(TimeFrames([] { TheRig().Frame(); }, 5));
-    clear.push_back(TimeFrames([] { TheRig().ClearFrame(); }, 5));
+    Cost r = TimeFrames([] { TheRig().Frame(); }, 5);
+    Cost c = TimeFrames([] { TheRig().ClearFrame(); }, 5);
+    room.push_back(r.wallMs);
+    clear.push_back(c.wallMs);
+    roomCpu.push_back(r.cpuMs);
+    clearCpu.push_back(c.cpuMs);
   }
   state.counters["room_ms"] = Median(room);
   state.counters["clear_ms"] = Median(clear);
   state.counters["ratio"] = Median(room) / Median(clear);
+  state.counters["cpu_ratio"] = Median(roomCpu) / Median(clearCpu);
 }
 BENCHMARK(BM_LitRoomOverClearAndSwap)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
