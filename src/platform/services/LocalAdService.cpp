@@ -7,6 +7,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/AdCardView.h"
 #include "platform/services/AdSettings.h"
@@ -142,6 +143,12 @@ void LocalAdService::Show(std::uint32_t ad, const std::string& placement) {
   s.card = {};
   ++shownCount_;
   engine_.SetSuspended(true);
+  if (options_.presentation == Presentation::Cards) {
+    // The player needs a pointer to click the card away; the game gets its own back after.
+    shown_->pointerVisible = PointerVisible();
+    shown_->pointerLocked = PointerLocked();
+    SetPointer(true, false);
+  }
   pending_.push_back({Pending::Kind::Displayed, ad, {s.unit, placement, shown_->card.name}});
 }
 
@@ -159,6 +166,7 @@ bool LocalAdService::PlayerAsksToClose() const {
 }
 
 void LocalAdService::Close() {
+  if (options_.presentation == Presentation::Cards) SetPointer(shown_->pointerVisible, shown_->pointerLocked);
   shown_.reset();
   engine_.SetSuspended(false);
 }

@@ -77,6 +77,7 @@ class LocalAdService : public AdMediation {
     AdCard card;
     double at = 0;
     std::uint64_t frame = 0;
+    bool pointerVisible = true, pointerLocked = false;  // the game's, put back on close
   };
   // Calls from the ad objects.
   void RequestLoad(std::uint32_t ad);

@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/InputDevices.h"
+#include "platform/input/Pointer.h"
 #include "platform/services/AdSettings.h"
 #include "platform/services/Ads.h"
 #include "platform/services/LocalAdService.h"
@@ -128,10 +129,12 @@ TEST_F(LocalAds, ShowWithNothingReadyDoesNothing) {
 
 TEST_F(LocalAds, ACardStopsGameTimeUntilThePlayerClosesItAfterOneSecond) {
   MakeReady(LocalAdService::Presentation::Cards);
+  SetPointer(false, true);  // the game's look mode
   float time = GameClock().time();
   int updates = ticker->updates, steps = ticker->steps;
   ad->Show("Day");
   ASSERT_TRUE(world->engine().suspended());
+  EXPECT_TRUE(PointerVisible() && !PointerLocked()) << "a pointer to close the card with";
 
   // Half a second in: every way of closing is refused, and no game time has passed.
   Step(30);
@@ -159,6 +162,8 @@ TEST_F(LocalAds, ACardStopsGameTimeUntilThePlayerClosesItAfterOneSecond) {
   Step();
   EXPECT_FALSE(ads->showing());
   EXPECT_FALSE(world->engine().suspended());
+  EXPECT_TRUE(!PointerVisible() && PointerLocked()) << "the game's pointer is back";
+  SetPointer(true, false);
   Step(10);
   EXPECT_GT(GameClock().time(), time);
   EXPECT_EQ(ticker->updates, updates + 10);
