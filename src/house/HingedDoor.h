@@ -1,7 +1,8 @@
 #pragma once
 // HingedDoor: the swing and the toggle that room doors (DoorScript) and wardrobe doors
-// (DoorArmario) share. Each door class declares its own fields, since their order and names
-// differ, and a DoorTraits table of how it differs; the behaviour is written here once.
+// (DoorArmario) share, written once. Each door class declares its own fields, since their
+// order and names differ, a DoorTraits table of how it differs, its collider through
+// leafCollider(), and OnToggleBegin / OnToggleEnd (the room door's carving).
 #include <cstdint>
 
 #include "interaction/ObjectInteractive.h"
