@@ -121,19 +121,21 @@ TEST_F(BodyWorld, NonFiniteInputsAreIgnoredAndABodyThatOverflowsIsPutBack) {
   SceneObject* item = nullptr;
   world.Build([&](Scene& s) {
     Floor(s, {0, 0, 0}, {40, 1, 40});
-    item = Item(s, "Gear", {0, 0.1f, 0}, {0.2f, 0.2f, 0.2f});
+    // A fresh name each run: the put-back warning is given once per body name and process.
+    static int run = 0;
+    item = Item(s, "Gear" + std::to_string(++run), {0, 0.1f, 0}, {0.2f, 0.2f, 0.2f});
   });
   world.RunFor(1.0f);
   Vec3 rest = item->position();
   auto* rb = item->GetComponent<Rigidbody>();
   log::SetStderr(false);
-  int warnings = log::WarningCount();
   rb->AddForce({NAN, 0, 0}, ForceMode::Impulse);
   rb->SetVelocity({0, INFINITY, 0});
   rb->AddTorque({0, NAN, 0});
   world.Step(5);
   EXPECT_NEAR(Distance(item->position(), rest), 0.0f, 1e-3f);
   // Two huge but finite impulses add up to infinity inside Bullet.
+  int warnings = log::WarningCount();
   rb->AddForce({3e38f, 0, 0}, ForceMode::Impulse);
   rb->AddForce({3e38f, 0, 0}, ForceMode::Impulse);
   world.Step(3);
