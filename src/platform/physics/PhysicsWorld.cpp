@@ -173,7 +173,9 @@ void PhysicsWorld::Impl::Rebuild(PhysicsEntry& e) {
       btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->shape.get(), inertia);
       info.m_startWorldTransform = ObjectPose(e, *b);
       info.m_friction = 0.6f;
-      info.m_rollingFriction = 0.02f;
+      // Round shapes would otherwise roll for ever; boxes do not pay for the extra rows.
+      const int type = b->shape->getShapeType();
+      if (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE) info.m_rollingFriction = 0.02f;
       info.m_restitution = 0.0f;
       info.m_linearSleepingThreshold = 0.2f;
       info.m_angularSleepingThreshold = 0.25f;
