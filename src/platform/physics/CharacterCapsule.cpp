@@ -279,7 +279,8 @@ CollisionFlags PhysicsWorld::MoveCapsule(CharacterCapsule& cap, Vec3 disp) {
       float probe = down + 2 * skin;
       SweepHit r = sweep(p.pos, p.pos - Vec3{0, probe, 0});
       if (r.hit) {
-        p.pos.y -= std::min(down, std::max(0.0f, r.fraction * probe - skin));
+        // Back to exactly the skin's gap, also when the gap had become smaller.
+        p.pos.y -= std::clamp(r.fraction * probe - skin, -skin, down);
         record(p.hits, r.object, r.part, r.point, r.normal);
         if (r.normal.y >= cosLimit || WalkableUnder(r.point, p.pos)) {
           p.grounded = true;
@@ -295,15 +296,22 @@ CollisionFlags PhysicsWorld::MoveCapsule(CharacterCapsule& cap, Vec3 disp) {
     return p;
   };
 
-  bool stepping = cap.grounded_ && cap.stepOffset > 0 && horizontal.SqrLength() > 1e-12f && vertical <= 0;
-  Pass result = run(stepping ? cap.stepOffset : 0.0f);
-  if (stepping && (result.steepLanding || result.pos.y - pos.y > cap.stepOffset + 1e-4f)) {
-    Pass flat = run(0.0f);
-    // Keep what the stepped attempt touched too: it was touched during this move.
-    for (const CapsuleHit& h : result.hits)
-      if (std::none_of(flat.hits.begin(), flat.hits.end(), [&](const CapsuleHit& x) { return x.collider == h.collider; }))
-        flat.hits.push_back(h);
-    result = std::move(flat);
+  // Flat first; only a move that ran into something sideways tries again stepping up.
+  Pass result = run(0.0f);
+  bool stepping = cap.grounded_ && cap.stepOffset > 0 && horizontal.SqrLength() > 1e-12f && vertical <= 0 &&
+                  Has(result.flags, CollisionFlags::Sides);
+  if (stepping) {
+    Pass stepped = run(cap.stepOffset);
+    auto across = [&](const Pass& x) { return Vec3{x.pos.x - pos.x, 0, x.pos.z - pos.z}.SqrLength(); };
+    bool better = !stepped.steepLanding && stepped.pos.y - pos.y <= cap.stepOffset + 1e-4f &&
+                  across(stepped) > across(result) + 1e-8f;
+    // What either attempt touched was touched during this move.
+    Pass& kept = better ? stepped : result;
+    const Pass& other = better ? result : stepped;
+    for (const CapsuleHit& h : other.hits)
+      if (std::none_of(kept.hits.begin(), kept.hits.end(), [&](const CapsuleHit& x) { return x.collider == h.collider; }))
+        kept.hits.push_back(h);
+    if (better) result = std::move(stepped);
   }
   for (const CapsuleHit& h : result.hits)
     if (std::none_of(hits.begin(), hits.end(), [&](const CapsuleHit& x) { return x.collider == h.collider; }))
