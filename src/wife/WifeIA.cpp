@@ -142,7 +142,10 @@ fd::Sequence WifeIA::CheckDestination() {
   } else {
     state = State::Iddle;
     SetMove(false);
+    const int frame = fd::GameClock().frameCount();
     co_await fd::Wait{timeStopped};
+    // A zero pause still ends in the next frame, not in the one that began it.
+    while (fd::GameClock().frameCount() == frame) co_await fd::NextFrame{};
   }
   SetTarget(NextPatrolPoint());
 }
