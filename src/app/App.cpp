@@ -16,6 +16,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
 #include "platform/input/InputDevices.h"
+#include "platform/nav/NavMeshSystem.h"
 #include "platform/render/FreeFlyCamera.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
@@ -78,7 +79,20 @@ int Run(const Options& o) {
   eo.headless = o.headless;
   Engine engine(eo);
   InstallPlatform(engine, o, window.get());
-  if (o.view) InstallSceneViewer(engine);
+  if (o.view) {
+    InstallSceneViewer(engine);
+    FreeFlyCamera::SetNavSource([](Scene& scene, std::vector<Vec3>& triangles, std::vector<Vec3>& lines) {
+      NavMeshSystem* nav = scene.System<NavMeshSystem>();
+      if (!nav) return;
+      NavDebugData data = nav->DebugData();
+      triangles = std::move(data.triangles);
+      for (const auto& path : data.agentPaths)
+        for (std::size_t i = 1; i < path.size(); ++i) {
+          lines.push_back(path[i - 1]);
+          lines.push_back(path[i]);
+        }
+    });
+  }
   engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
   engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
 

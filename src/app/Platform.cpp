@@ -14,11 +14,12 @@
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/services/Ads.h"
 #include "platform/timeline/TimelinePlayer.h"
-#include "platform/ui/TouchControls.h"
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
 #include "player/RegisterPlayer.h"
+#include "services/RegisterServices.h"
 
 namespace fd::app {
 
@@ -29,7 +30,6 @@ void RegisterAllComponents() {
   RegisterNavComponents(r);
   RegisterRenderComponents(r);
   RegisterUiComponents(r);
-  r.Register<TouchControls>("TouchControls");
   RegisterAudioComponents(r);
   RegisterAnimComponents(r);
   RegisterTimelineComponents(r);
@@ -38,6 +38,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents(r);
   RegisterInteractionComponents(r);
   RegisterHouseComponents(r);
+  RegisterServicesComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {
@@ -48,11 +49,14 @@ void InstallPlatform(Engine& engine, const Options& options, Window* window) {
   InstallNav(engine);
   InstallAnimation(engine);
   InstallTimeline(engine);
+  // The renderer publishes the frame's camera view in its late phase; the sound listener and
+  // the UI's world-space canvases use it, so they come after.
+  InstallRender(engine, window);
   AudioOptions audio;
   audio.enabled = !headless;
   InstallAudio(engine, audio);
   InstallUi(engine);
-  InstallRender(engine, window);
+  InstallAds(engine, options.ads, headless);
 }
 
 }  // namespace fd::app

@@ -1,5 +1,6 @@
 #include "player/RegisterPlayer.h"
 
+#include "player/CrouchInput.h"
 #include "player/LookTo.h"
 #include "player/MobileControls.h"
 #include "player/MobileRotateScreen.h"
@@ -12,6 +13,7 @@
 void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<PlayerController>("PlayerController");
   registry.Register<PlayerAnimation>("PlayerAnimation");
+  registry.Register<CrouchInput>("CrouchInput");
   registry.Register<SteppController>("SteppController");
   registry.Register<ObjectHandFollow>("ObjectHandFollow");
   registry.Register<LookTo>("LookTo");

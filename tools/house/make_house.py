@@ -391,7 +391,10 @@ def build_player(scene):
               comps=[{"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.03}])
     rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 1.6, 0), children=[cam])
     anchor = obj(scene, "FerramentaItem", oid="holdPoint", pos=(0.28, -0.25, 0.55))
-    gear = obj(scene, "Gear", oid="gear", pos=(0, 1.6, 0), children=[anchor])
+    # The gear trails the view: a root object that follows the camera rig's position with a
+    # lag, while the controller turns it towards the view.
+    gear = obj(scene, "Gear", oid="gear", pos=(4.4, 1.62, 15.4), children=[anchor],
+               comps=[{"type": "ObjectHandFollow", "target": "cameraRig", "speed": 25}])
     # The body the walk and fall clips move; it stays out of the first-person view.
     arm_l = obj(scene, "ArmL", oid=False, pos=(-0.22, 1.25, 0.1))
     arm_r = obj(scene, "ArmR", oid=False, pos=(0.22, 1.25, 0.1))
@@ -400,6 +403,7 @@ def build_player(scene):
         # The pivot is at the feet: the capsule's centre sits half its height up.
         {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0], "stepOffset": 0.3},
         {"type": "InputController"},
+        {"type": "CrouchInput"},
         {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
          "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.95, "SpeedCrouch": 0.06,
          "SpeedWallkCrouch": 0.9, "imageCrouch": "crouchButton", "crouchSprite": "circle", "onUpSprite": "ring",
@@ -415,8 +419,9 @@ def build_player(scene):
         {"type": "SteppController", "clipsWallk": ["sounds/footstep_wood_1.json", "sounds/footstep_wood_2.json",
                                                    "sounds/footstep_wood_3.json"]},
     ]
-    return obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.02, 15.4), rot=(0, -90, 0),
-               comps=comps, children=[rig, gear, body])
+    player = obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.02, 15.4), rot=(0, -90, 0),
+                 comps=comps, children=[rig, body])
+    return [player, gear]
 
 
 def main():
@@ -427,7 +432,7 @@ def main():
     objects.append(obj(scene, "Furniture", children=build_furniture(scene)))
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
     objects.append(obj(scene, "Doors", children=build_doors(scene)))
-    objects.append(build_player(scene))
+    objects.extend(build_player(scene))
     objects.append(build_hud(scene))
     objects.append(build_controls(scene))
     doc = {"name": "House",

@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace fd {
@@ -72,6 +73,20 @@ AudioDevice::~AudioDevice() {
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AudioDevice::BeginFrame() {
+  Engine* engine = Engine::Current();
+  bool suspend = engine && engine->suspended();
+  if (suspend == paused_) return;
+  paused_ = suspend;
+  auto* dev = static_cast<ALCdevice*>(device_);
+  // A loopback device only mixes when asked, so only a real device needs pausing.
+  if (!dev || options_.loopback || !alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
+  auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(dev, "alcDevicePauseSOFT"));
+  auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(dev, "alcDeviceResumeSOFT"));
+  if (suspend && pause) pause(dev);
+  if (!suspend && resume) resume(dev);
 }
 
 void AudioDevice::Render(float* out, int frames) {

@@ -34,6 +34,11 @@ class AudioDevice : public EngineModule {
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
 
+  /// Pauses the device while the engine is suspended (an interstitial card is up, or the app
+  /// is in the background) and resumes it afterwards.
+  void BeginFrame() override;
+  bool paused() const { return paused_; }
+
   /// True when sound is really mixed (a device and a context exist).
   bool available() const { return context_ != nullptr; }
   bool loopback() const { return options_.loopback; }
@@ -65,6 +70,7 @@ class AudioDevice : public EngineModule {
 
  private:
   AudioOptions options_;
+  bool paused_ = false;
   void* device_ = nullptr;   // ALCdevice*
   void* context_ = nullptr;  // ALCcontext*
   std::vector<unsigned> voices_, free_;

@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/TouchControls.h"
 #include "platform/ui/UiSystem.h"
 
 namespace fd {
@@ -28,6 +29,7 @@ void RegisterUiComponents(TypeRegistry& r) {
   r.Register<EventTrigger>("EventTrigger");
   r.Register<OnScreenStick>("OnScreenStick");
   r.Register<OnScreenButton>("OnScreenButton");
+  r.Register<TouchControls>("TouchControls");
 }
 
 void InstallUi(Engine& engine) {
