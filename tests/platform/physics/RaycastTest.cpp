@@ -113,3 +113,29 @@ TEST_F(RayWorld, DegenerateQueriesHitNothing) {
 
 }  // namespace
 }  // namespace fd
+
+namespace fd {
+namespace {
+
+TEST(MeshColliders, AreHitFromTheFrontAndCarryBodies) {
+  test::TestWorld world{[](Engine& e) { InstallPhysics(e); }, 0.02f};
+  SceneObject* ball = nullptr;
+  world.Build([&](Scene& s) {
+    SceneObject* floor = s.CreateObject("MeshFloor");
+    floor->SetLocalScale({20, 1, 20});
+    floor->AddComponent<MeshFilter>()->mesh = "plane";
+    floor->AddComponent<MeshCollider>();
+    ball = fixtures::Item(s, "Ball", {0, 2, 0}, {0.3f, 0.3f, 0.3f});
+  });
+  PhysicsWorld* physics = world.scene().System<PhysicsWorld>();
+  RaycastHit hit;
+  ASSERT_TRUE(physics->Raycast({3, 5, 3}, {0, -1, 0}, 10, Layers::kEverything, hit));
+  EXPECT_EQ(hit.gameObject->name, "MeshFloor");
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+  EXPECT_FALSE(physics->Raycast({3, -5, 3}, {0, 1, 0}, 10, Layers::kEverything));
+  world.RunFor(2.0f);
+  EXPECT_NEAR(ball->position().y, 0.15f, 0.03f);
+}
+
+}  // namespace
+}  // namespace fd
