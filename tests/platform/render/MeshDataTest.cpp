@@ -1,5 +1,6 @@
 // Procedural shapes and mesh files (the mesh code lives in core; the renderer is its main user).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,7 +42,9 @@ TEST(ProceduralMesh, ShapesHaveDocumentedSizesAndFaceOutwardsClockwise) {
 
 class MeshFile : public testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "fivedays-mesh-test";
+  // One folder per process: ctest runs each test case as its own process, side by side.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("fivedays-mesh-test-" + std::to_string(::getpid()));
   void SetUp() override {
     std::filesystem::create_directories(dir / "meshes");
     paths::SetAssetDir(dir.string());

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <stb_image_write.h>
 
@@ -58,7 +59,7 @@ TEST(ProceduralTextures, SameNameGivesTheSamePictureAndUnknownNamesNone) {
 
 class ImageAsset : public testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "fivedays-image-test";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fivedays-image-test-" + std::to_string(::getpid()));
   void SetUp() override {
     std::filesystem::create_directories(dir / "textures");
     paths::SetAssetDir(dir.string());
