@@ -57,6 +57,7 @@ bool Place(NavMeshSystem::Impl& m, NavAgentState& st, Vec3 at) {
   const float p[3] = {on.x, on.y, on.z};
   st.idx = m.crowd->addAgent(p, &params);
   st.requested = false;
+  st.arrived = false;  // somewhere else now: a destination reached before is not reached here
   if (st.idx < 0) return false;
   st.speed = st.agent->speed;
   st.acceleration = st.agent->acceleration;

@@ -195,6 +195,28 @@ TEST_F(NavWorld, ADisabledAgentLeavesItsObjectToCodeAndStartsFromThereWhenEnable
   EXPECT_LT(Distance(agent->gameObject().position(), {9, 0, 4}), 0.1f);
 }
 
+TEST_F(NavWorld, AnAgentPutBackAfterArrivingSetsOffAgainForTheSameDestination) {
+  NavAgent* agent = nullptr;
+  Build(1.0f, [&](Scene& s) { agent = Walker(s, {1, 0, 1}); });
+  for (bool warp : {true, false}) {
+    ASSERT_TRUE(agent->SetDestination({4, 0, 4}));
+    WalkUntilArrived(*agent, 10);
+    ASSERT_LT(Distance(agent->gameObject().position(), {4, 0, 4}), 0.1f);
+    // A respawn: by Warp, or by code moving the object.
+    if (warp) {
+      ASSERT_TRUE(agent->Warp({1, 0, 1}));
+    } else {
+      agent->gameObject().SetPosition({1, 0, 1});
+    }
+    ASSERT_TRUE(agent->SetDestination({4, 0, 4}));
+    world.Step();
+    EXPECT_TRUE(agent->hasPath()) << (warp ? "warp" : "moved");
+    WalkUntilArrived(*agent, 10);
+    EXPECT_LT(Distance(agent->gameObject().position(), {4, 0, 4}), 0.1f) << (warp ? "warp" : "moved");
+    agent->Warp({1, 0, 1});
+  }
+}
+
 TEST_F(NavWorld, AStoppedAgentBrakesAndWalksOnWhenReleased) {
   NavAgent* agent = nullptr;
   Build(1.0f, [&](Scene& s) { agent = Walker(s, {1, 0, 1}); });
