@@ -20,6 +20,7 @@
 #include "player/RegisterInput.h"
 #include "player/RegisterPlayer.h"
 #include "services/RegisterServices.h"
+#include "wife/RegisterWife.h"
 
 namespace fd::app {
 
@@ -39,6 +40,7 @@ void RegisterAllComponents() {
   RegisterInteractionComponents(r);
   RegisterHouseComponents(r);
   RegisterServicesComponents(r);
+  RegisterWifeComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {

@@ -386,6 +386,60 @@ def build_controls(scene):
                children=[stick, crouch, drop, hand])
 
 
+PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
+          (15.5, 14.5), (21.5, 14.0), (6.5, 1.5)]
+WIFE_SPAWNS = [(6.5, 2.0), (17.0, 2.5), (22.5, 15.5)]
+NOISES = [(6.0, 9.0), (12.0, 9.0), (10.5, 5.5)]
+HARD_FLOOR = [(4.5, 6.5), (3.5, 11.5)]
+
+
+def point(scene, name, x, z, oid=False):
+    return obj(scene, name, oid=oid, pos=(x, 0, z))
+
+
+def noise_spot(scene, name, x, z):
+    # The first child is where the Wife is sent: the spot itself.
+    return obj(scene, name, oid=False, pos=(x, 0, z),
+               comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]},
+                      {"type": "SoundSource", "clip": "sounds/floor_creak.json"},
+                      {"type": "NoiseScript"}],
+               children=[point(scene, "NoisePoint", 0, 0)])
+
+
+def build_wife_world(scene):
+    out = []
+    out.append(obj(scene, "WayPoints", oid="wayPoints", comps=[{"type": "WayPoints", "radius": 0.4}],
+                   children=[point(scene, f"Point{i}", x, z) for i, (x, z) in enumerate(PATROL)]))
+    out.append(obj(scene, "WifeSpawns", children=[point(scene, f"WifeSpawn{i}", x, z, oid=f"wifeSpawn{i}")
+                                                  for i, (x, z) in enumerate(WIFE_SPAWNS)]))
+    out.append(point(scene, "DeathPoint", 9.0, 9.0, oid="deathPoint"))
+    out.append(point(scene, "PlayerSpawn", 4.4, 15.4, oid="playerSpawn"))
+    out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", x, z)
+                                                              for i, (x, z) in enumerate(NOISES)]))
+    out.append(obj(scene, "hardFloorNoise", oid="hardFloorNoise",
+                   children=[noise_spot(scene, f"HardFloor{i}", x, z) for i, (x, z) in enumerate(HARD_FLOOR)]))
+    # A volume on each side of every room door: the Wife opens a closed door from either side.
+    volumes = []
+    for kind, (hinge, closed, opened, is_max, locked) in DOORS.items():
+        if closed == 0:
+            cx, cz, size = hinge[0] + 0.6, hinge[2], [1.4, 2.0, 2.4]
+        else:
+            cx, cz, size = hinge[0], hinge[2] - 0.6, [2.4, 2.0, 1.4]
+        volumes.append(obj(scene, f"CheckDoor{kind.capitalize()}", oid=False, pos=(cx, 0, cz),
+                           comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": size},
+                                  {"type": "CheckDoorWife", "doorScript": kind + "Door"}]))
+    out.append(obj(scene, "DoorVolumes", children=volumes))
+    out.append(obj(scene, "ChaseMusic", oid="chaseMusic",
+                   comps=[{"type": "SoundSource", "clip": "sounds/chase_music.json", "category": 1,
+                           "spatialBlend": 0, "volume": 0.7},
+                          {"type": "MusicController"}]))
+    out.append(obj(scene, "AdTrigger", oid="adTrigger", pos=(12.0, 0, 9.0),
+                   comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": [1.0, 2.0, 2.0]},
+                          {"type": "TriggerADS"}]))
+    out.append(obj(scene, "Mediation", oid="mediation", comps=[{"type": "MediationScript"}]))
+    return out
+
+
 def build_player(scene):
     cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
               comps=[{"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.03}])
@@ -433,10 +487,13 @@ def main():
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
     objects.append(obj(scene, "Doors", children=build_doors(scene)))
     objects.extend(build_player(scene))
+    objects.extend(build_wife_world(scene))
     objects.append(build_hud(scene))
     objects.append(build_controls(scene))
     doc = {"name": "House",
-           "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},"render": {"ambientLight": [0.085, 0.085, 0.1, 1.0]}},
+           # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
+           "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},
+                        "physics": {"queriesHitTriggers": False},"render": {"ambientLight": [0.085, 0.085, 0.1, 1.0]}},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))
