@@ -128,7 +128,10 @@ hips = node("Hips", [0, 1.0, 0], [
 model = {
     "id": "model", "name": "Model",
     "components": [
-        {"type": "AnimationController", "controller": "animations/Wife.controller.json"},
+        # The shared Wife controller with a walk whose footfalls call PlayStepp.
+        {"type": "AnimationController", "controller": "animations/wife/Wife.controller.json"},
+        {"type": "SoundSource", "spatialBlend": 1, "minDistance": 1.5, "maxDistance": 16, "volume": 0.9},
+        {"type": "SteppController", "clipsWallk": ["sounds/wife/step_1.json", "sounds/wife/step_2.json"]},
         {"type": "LooktToPlayer", "transFingers": "fingerPose", "transformDedao": "thumbPose",
          "transformLookPoint": "lookPoint"},
     ],

@@ -11,6 +11,7 @@
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "tests/platform/render/RenderFixture.h"
+#include "player/RegisterPlayer.h"
 #include "wife/RegisterWife.h"
 #include "wife/WifeIA.h"
 
@@ -49,6 +50,7 @@ struct WifeLook : ::testing::Test {
     fd::RegisterNavComponents(r);
     fd::RegisterAnimComponents(r);
     fd::RegisterAudioComponents(r);
+    RegisterPlayerComponents(r);
     RegisterWifeComponents(r);
     fd::InstallAnimation(f.engine());
     f.Load(kCorridor);

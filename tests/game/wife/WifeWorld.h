@@ -19,7 +19,9 @@
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/core/Log.h"
 #include "player/PlayerController.h"
+#include "player/RegisterPlayer.h"
 #include "tests/fixtures/nav/NavFixtures.h"
 #include "tests/fixtures/physics/PhysicsFixtures.h"
 #include "tests/support/TestWorld.h"
@@ -57,6 +59,7 @@ inline void InstallWifeWorld(fd::Engine& e) {
   fd::RegisterAnimComponents(r);
   fd::RegisterAudioComponents(r);
   fd::RegisterRenderComponents(r);
+  RegisterPlayerComponents(r);
   RegisterHouseComponents(r);
   RegisterWifeComponents(r);
 }
@@ -107,7 +110,10 @@ class WifeWorld : public ::testing::Test {
   fd::SoundSource* music = nullptr;
   GameController* run = nullptr;
 
+  int warnings = 0;
+
   void SetUp() override {
+    warnings = fd::log::WarningCount();
     fd::Random::Seed(7);
     PlayerController::isHidding = false;
     WifeIA::onCatch = [](GameController& g) { g._GameOver(); };
@@ -115,6 +121,8 @@ class WifeWorld : public ::testing::Test {
   void TearDown() override {
     PlayerController::isHidding = false;
     WifeIA::onCatch = nullptr;
+    // Her prefab names parameters, events, clips and sounds: a wrong name only warns.
+    EXPECT_EQ(fd::log::WarningCount(), warnings) << "see the log above";
   }
 
   /// Builds the scene and runs its first frame.
