@@ -54,6 +54,24 @@ TEST_F(WifeWorld, CatchesAtExactlyCatchDistanceAndNeverWhileHiding) {
   EXPECT_TRUE(ai->wasGot);
 }
 
+// As the house names it: the prefab's WifeIA given the run controller's id.
+TEST_F(WifeWorld, CatchReachesTheRunControllerTheSceneNames) {
+  std::string error;
+  ASSERT_TRUE(world.LoadText(R"({"name": "Catch", "objects": [
+    {"id": "level", "name": "Level", "components": [{"type": "NavMeshSource"}], "children": [
+      {"name": "Floor", "tag": "Floor", "position": [0, -0.1, 0], "components": [{"type": "BoxCollider", "size": [10, 0.2, 10]}]}]},
+    {"id": "run", "name": "GameController", "components": [{"type": "GameController"}]},
+    {"id": "player", "name": "Player", "tag": "Player", "position": [0, 0, 1.5], "components": [{"type": "CharacterCapsule"}]},
+    {"id": "wife", "prefab": "prefabs/Wife.json", "components": [{"type": "WifeIA", "gameController": "run"}]}
+  ]})", &error)) << error;
+  world.Step(3);
+  auto* caught = world.scene().FindObjectOfType<WifeIA>();
+  auto* controller = world.scene().FindObjectOfType<GameController>();
+  ASSERT_EQ(caught->gameController.Get(), controller);
+  EXPECT_TRUE(caught->wasGot);
+  EXPECT_EQ(controller->gameOvers, 1);
+}
+
 TEST_F(WifeWorld, CatchStrikesStopsTheMusicAndHandsOverOnce) {
   Layout l;
   l.sight = 10;

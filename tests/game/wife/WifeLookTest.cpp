@@ -118,3 +118,21 @@ TEST_F(WifeLook, ReadsAsATallDarkFigureWithAPaleFace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Her footfalls are her own recipes: longer and lower than the player's, with a drag.
+TEST(WifeSteps, RecipesLoadAndOutlastThePlayersStep) {
+  const float players = fd::SoundClip("sounds/footstep_wood_1.json").length();
+  for (const char* name : {"sounds/wife/step_1.json", "sounds/wife/step_2.json"}) {
+    SCOPED_TRACE(name);
+    auto data = fd::SoundClip(name).data();
+    ASSERT_NE(data, nullptr);
+    EXPECT_GT(data->length(), players + 0.15f);
+    int peak = 0;
+    for (std::int16_t s : data->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 12000) << "audible";
+  }
+}
+
+}  // namespace

@@ -32,7 +32,8 @@
 #include "wife/WayPoints.h"
 #include "wife/WifeIA.h"
 
-/// Stands in for the run controller: the Wife only hands it the catch.
+/// Stands in for the run controller: the Wife only hands it the catch. Its folder is not
+/// linked here, so its two hooks are set the way its registration sets them.
 class GameController : public fd::Component {
  public:
   int gameOvers = 0;
@@ -61,7 +62,11 @@ inline void InstallWifeWorld(fd::Engine& e) {
   fd::RegisterRenderComponents(r);
   RegisterPlayerComponents(r);
   RegisterHouseComponents(r);
+  WifeIA::describeGameController = [](fd::TypeBuilder<WifeIA>& t) {
+    t.Field("gameController", &WifeIA::gameController);
+  };
   RegisterWifeComponents(r);
+  r.Register<GameController>("GameController");
 }
 
 /// Copies the root of a prefab into a scene that is still being filled.
