@@ -19,8 +19,8 @@
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
 #include "player/RegisterPlayer.h"
+#include "run/RegisterRun.h"
 #include "services/RegisterServices.h"
-#include "wife/RegisterWife.h"
 
 namespace fd::app {
 
@@ -40,7 +40,8 @@ void RegisterAllComponents() {
   RegisterInteractionComponents(r);
   RegisterHouseComponents(r);
   RegisterServicesComponents(r);
-  RegisterWifeComponents(r);
+  // The run controller registers the Wife too: she hands her catch to it.
+  RegisterRunComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {

@@ -99,7 +99,7 @@ void Scheduler::Call(Component* owner, float delay, std::string name, std::funct
   slots_[i].call = std::move(fn);
   slots_[i].name = std::move(name);
   if (!(delay > 0.0f)) {
-    nextFrame_.push_back({0, order_++, i, slots_[i].generation});
+    nextFrame_.push_back({static_cast<double>(GameClock().frameCount()), order_++, i, slots_[i].generation});
   } else {
     Push(scaled_, GameClock().timeAsDouble() + delay, i);
   }
@@ -143,7 +143,7 @@ void Scheduler::ScheduleResume(Sequence::Handle h, float seconds, ClockKind cloc
   std::uint32_t i = h.promise().slot;
   if (h.promise().cancelled) return;
   if (!(seconds > 0.0f)) {
-    nextFrame_.push_back({0, order_++, i, slots_[i].generation});
+    nextFrame_.push_back({static_cast<double>(GameClock().frameCount()), order_++, i, slots_[i].generation});
     return;
   }
   if (clock == ClockKind::Scaled) {
@@ -156,7 +156,7 @@ void Scheduler::ScheduleResume(Sequence::Handle h, float seconds, ClockKind cloc
 void Scheduler::ScheduleNextFrame(Sequence::Handle h) {
   if (h.promise().cancelled) return;
   std::uint32_t i = h.promise().slot;
-  nextFrame_.push_back({0, order_++, i, slots_[i].generation});
+  nextFrame_.push_back({static_cast<double>(GameClock().frameCount()), order_++, i, slots_[i].generation});
 }
 
 void Scheduler::Fire(const Entry& e) {
@@ -179,11 +179,18 @@ void Scheduler::Fire(const Entry& e) {
 void Scheduler::RunDue(double scaledNow, double unscaledNow) {
   scaledNow_ = scaledNow;
   unscaledNow_ = unscaledNow;
-  // What was asked for "next frame" during the previous frame runs now; what is asked for
-  // during this run waits for the next one.
+  // What was asked for "next frame" in an earlier frame runs now; what is asked for in this
+  // frame (during its per-frame steps or during this run) waits for the next one.
+  const double frame = static_cast<double>(GameClock().frameCount());
   nextFrameSwap_.clear();
   std::swap(nextFrame_, nextFrameSwap_);
-  for (const Entry& e : nextFrameSwap_) Fire(e);
+  for (const Entry& e : nextFrameSwap_) {
+    if (e.due < frame) {
+      Fire(e);
+    } else {
+      nextFrame_.push_back(e);
+    }
+  }
   // A hair of slack so a wait of 0.3 s fires on the third 0.1 s frame despite float steps.
   constexpr double kSlack = 1e-6;
   auto drain = [this](std::vector<Entry>& heap, double now) {

@@ -137,3 +137,30 @@ TEST_F(SequenceTest, ASuspendedEngineRunsNoSceneWorkAndNoGameTime) {
   world.Step(2);
   EXPECT_EQ(timer->ticks, 3);
 }
+
+namespace {
+class ZeroWaiter : public Component {
+ public:
+  int steps = 0;
+  bool started = false;
+  Sequence ZeroWait() {
+    ++steps;
+    co_await Wait(0.0f);
+    ++steps;
+  }
+  void Update() override {
+    if (!started) {
+      started = true;
+      StartSequence(ZeroWait());
+    }
+  }
+};
+}  // namespace
+
+TEST_F(SequenceTest, AZeroWaitAskedDuringUpdateResumesNextFrameNotThisOne) {
+  ZeroWaiter* z = world.scene().roots()[0]->AddComponent<ZeroWaiter>();
+  world.Step();  // Start, then Update starts the sequence: its first step runs at once
+  EXPECT_EQ(z->steps, 1) << "the zero wait must not resume in the frame that asked for it";
+  world.Step();
+  EXPECT_EQ(z->steps, 2);
+}

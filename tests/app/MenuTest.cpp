@@ -1,0 +1,32 @@
+// The placeholder menu: a click on Play loads the house.
+#include <gtest/gtest.h>
+
+#include "app/Platform.h"
+#include "names/Names.h"
+#include "platform/core/Screen.h"
+#include "platform/input/InputDevices.h"
+#include "tests/support/TestWorld.h"
+
+using namespace fd;
+
+TEST(Menu, ClickingPlayLoadsTheHouse) {
+  names::RegisterLayers();
+  app::RegisterAllComponents();
+  app::Options o;
+  o.headless = true;
+  test::TestWorld world([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
+  world.engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
+  world.engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+  Screen::Set(1280, 720);
+  std::string error;
+  ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
+  world.Step(2);
+  VirtualDevices& v = InputDevices::Get()->virtualDevices();
+  v.SetMousePosition({640, 440});  // the Play button, 80 units below the centre
+  world.Step();
+  v.PressMouseButton(MouseButton::Left);
+  world.Step();
+  v.ReleaseMouseButton(MouseButton::Left);
+  for (int i = 0; i < 10 && world.engine().activeSceneIndex() != names::scene::kHouse; ++i) world.Step();
+  EXPECT_EQ(world.engine().activeSceneIndex(), names::scene::kHouse);
+}
