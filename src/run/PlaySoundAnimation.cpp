@@ -1,0 +1,5 @@
+#include "run/PlaySoundAnimation.h"
+
+void PlaySoundAnimation::PlaySound() {
+  if (fd::SoundSource* s = audioSource.Get()) s->PlayOneShot(clip);
+}
