@@ -24,9 +24,12 @@ class HouseWalk : public testing::Test {
     world->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
     std::string error;
     ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kHouse, &error)) << error;
+    // This walk is about the player and the doors: keep the Wife out of it.
+    world->scene().Find("Wife")->SetActive(false);
+    // The wake-up intro hands over control after about ten seconds.
+    for (int i = 0; i < 60 * 15 && !(player = world->scene().FindWithTag("Player")); ++i) world->Step();
+    ASSERT_NE(player, nullptr) << "the intro never handed over control";
     world->Step();
-    player = world->scene().FindWithTag("Player");
-    ASSERT_NE(player, nullptr);
   }
   VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
 

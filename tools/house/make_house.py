@@ -78,7 +78,7 @@ class Scene:
 
 
 def obj(scene, name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, layer=None,
-        active=None, oid=None, prefab=None):
+        active=None, oid=None, prefab=None, overrides=None):
     o = {}
     if oid is not False:
         o["id"] = scene.uid(oid or name)
@@ -101,6 +101,8 @@ def obj(scene, name, pos=None, rot=None, scale=None, comps=None, children=None, 
         o["components"] = comps
     if children:
         o["children"] = children
+    if overrides:
+        o["overrides"] = overrides
     return o
 
 
@@ -322,11 +324,16 @@ def build_furniture(scene):
     f.append(box(scene, "Bathtub", (9.9, 0.3, 16.8), (1.8, 0.6, 0.8), [0.9, 0.9, 0.92], None, None, nav=True))
     f.append(box(scene, "Sink", (7.4, 0.45, 12.0), (0.5, 0.9, 0.6), [0.9, 0.9, 0.92], None, None, nav=True))
     # Garage.
-    f.append(box(scene, "CarBody", (22.0, 0.75, 9.0), (1.8, 0.7, 4.0), [0.25, 0.08, 0.08], None, None, nav=True))
-    f.append(box(scene, "CarCabin", (22.0, 1.35, 8.7), (1.6, 0.55, 2.2), [0.12, 0.14, 0.18], None, None))
+    car_parts = [
+        box(scene, "CarBody", (0, 0.75, 0), (1.8, 0.7, 4.0), [0.25, 0.08, 0.08], None, None),
+        box(scene, "CarCabin", (0, 1.35, -0.3), (1.6, 0.55, 2.2), [0.12, 0.14, 0.18], None, None),
+    ]
     for i, (dx, dz) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
-        f.append(box(scene, f"Wheel{i}", (22.0 + dx, 0.35, 9.0 + dz), (0.25, 0.35, 0.7), [0.05, 0.05, 0.05], None,
-                     None, collide=False, mesh="cylinder", rot=(0, 0, 90)))
+        car_parts.append(box(scene, f"Wheel{i}", (dx, 0.35, dz), (0.25, 0.35, 0.7), [0.05, 0.05, 0.05], None,
+                             None, collide=False, mesh="cylinder", rot=(0, 0, 90)))
+    f.append(obj(scene, "Car", oid="car", pos=(22.0, 0, 9.0), children=car_parts))
+    f.append(box(scene, "Macaquinho", (20.3, 1.02, 16.8), (0.16, 0.24, 0.14), [0.45, 0.3, 0.18], "stains", None,
+                 collide=False))
     f.append(box(scene, "Workbench", (20.0, 0.45, 16.8), (1.8, 0.9, 0.8), WOOD, "wood", 1.0, nav=True))
     f.append(box(scene, "FuseBox", (19.2, 1.5, 14.0), (0.2, 0.5, 0.4), [0.3, 0.32, 0.3], None, None))
     return f
@@ -353,6 +360,12 @@ def build_hud(scene):
         ui(scene, "ItemName", CENTER, (0, -90), (600, 40), oid="itemName",
            comps=[{"type": "Text", "text": "", "fontSize": 26, "alignment": "Center", "color": [0.92, 0.88, 0.8, 1],
                    "raycastTarget": False, "enabled": False}]),
+        ui(scene, "ExitHideButton", ((1, 1), (1, 1)), (-90, -70), (120, 60), oid="exitHideButton", active=False,
+           comps=[{"type": "Image", "picture": "rounded", "color": [0.2, 0.2, 0.22, 0.75]},
+                  {"type": "Button", "onClick": [{"target": "gameRun", "component": "GameController", "op": "ExitHide"}]}],
+           children=[ui(scene, "Label", ((0, 0), (1, 1)), (0, 0), (0, 0), oid=False,
+                        comps=[{"type": "Text", "text": "Leave", "fontSize": 24, "alignment": "Center",
+                                "color": [0.9, 0.9, 0.9, 1], "raycastTarget": False}])]),
         ui(scene, "Message", ((0.5, 0), (0.5, 0)), (0, 120), (1200, 48), oid="message",
            comps=[{"type": "Text", "text": "", "fontSize": 30, "alignment": "Center", "color": [0.95, 0.9, 0.85, 1],
                    "raycastTarget": False, "enabled": False}]),
@@ -387,7 +400,7 @@ def build_controls(scene):
 
 
 PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
-          (15.5, 14.5), (21.5, 14.0), (6.5, 1.5)]
+          (7.5, 6.0), (21.5, 14.0), (6.5, 1.5)]  # none in the study: it starts locked
 WIFE_SPAWNS = [(6.5, 2.0), (17.0, 2.5), (22.5, 15.5)]
 NOISES = [(6.0, 9.0), (12.0, 9.0), (10.5, 5.5)]
 HARD_FLOOR = [(4.5, 6.5), (3.5, 11.5)]
@@ -440,6 +453,60 @@ def build_wife_world(scene):
     return out
 
 
+def build_run(scene):
+    """The run: controller, fades and titles, the intro, the two cutscenes, the Wife, the front door."""
+    out = []
+    out.append(obj(scene, "GameRun", oid="gameRun", comps=[
+        {"type": "GameController", "directiorGarage": "garageCutscene", "playerObj": "player",
+         "cameraObjGarage": "garageCamera", "macaquinho": "Macaquinho", "canvasAllControlesObject": "controls",
+         "btnExitHide": "exitHideButton", "spawnerWifePoints": ["wifeSpawn0", "wifeSpawn1", "wifeSpawn2"],
+         "pointSpawnerPlayer": "playerSpawn", "textMeshProDay": "runCanvas/dayTitle",
+         "animFadeScreen": "runCanvas/fadeScreen", "canvasEndGameobj": "runCanvas/endCanvas",
+         "escapedMessageObj": "runCanvas/escapedMessage", "textGameOverobj": "runCanvas/gameOverText",
+         "directorControllerGameOver": "gameOverDirector", "pointMorteJogador": "deathPoint"},
+        {"type": "SceneController"}]))
+    out.append(obj(scene, "RunCanvas", oid="runCanvas", prefab="prefabs/RunCanvas.json"))
+    # The intro: a camera on the bed, then control passes to the player near the end.
+    intro_cam = obj(scene, "IntroCamera", oid="introCamera", active=False,
+                    comps=[{"type": "Camera", "fieldOfView": 65, "depth": 5}])
+    out.append(obj(scene, "Intro", oid="intro", children=[intro_cam], comps=[
+        {"type": "TimelinePlayer", "timeline": "timelines/WakeUp.timeline.json",
+         "bindings": [{"track": "IntroCamera", "object": "introCamera"}, {"track": "IntroCameraMove", "object": "introCamera"},
+                      {"track": "IntroSound", "object": "intro"}, {"track": "IntroEvents", "object": "intro"}]},
+        {"type": "SoundSource", "spatialBlend": 0},
+        {"type": "PlaySoundAnimation", "audioSource": "intro", "clip": "sounds/wife_angry_breath.json"},
+        {"type": "WakeUp", "playerObject": "player", "playerController": "player"}]))
+    over_cam = obj(scene, "GameOverCamera", oid="gameOverCamera", active=False,
+                   comps=[{"type": "Camera", "fieldOfView": 60, "depth": 6}])
+    out.append(obj(scene, "GameOverDirector", oid="gameOverDirector", active=False, children=[over_cam], comps=[
+        {"type": "TimelinePlayer", "timeline": "timelines/GameOver.timeline.json",
+         "bindings": [{"track": "GameOverCamera", "object": "gameOverCamera"},
+                      {"track": "GameOverCameraMove", "object": "gameOverCamera"},
+                      {"track": "GameOverSound", "object": "gameOverDirector"},
+                      {"track": "GameOverEvents", "object": "gameOverDirector"}]},
+        {"type": "SoundSource", "spatialBlend": 0},
+        {"type": "PlaySoundAnimation", "audioSource": "gameOverDirector", "clip": "sounds/wife_angry_breath.json"},
+        {"type": "DirectorController", "playableDirector": "gameOverDirector"}]))
+    out.append(obj(scene, "GarageCamera", oid="garageCamera", active=False,
+                   comps=[{"type": "Camera", "fieldOfView": 60, "depth": 6}]))
+    out.append(obj(scene, "GarageCutscene", oid="garageCutscene", comps=[
+        {"type": "TimelinePlayer", "timeline": "timelines/GarageEscape.timeline.json",
+         "bindings": [{"track": "GarageCamera", "object": "garageCamera"},
+                      {"track": "GarageCameraMove", "object": "garageCamera"},
+                      {"track": "Car", "object": "car"}, {"track": "GarageSound", "object": "garageCutscene"}]},
+        {"type": "SoundSource", "spatialBlend": 0}]))
+    x0, x1, z = 4.5 - DOOR_W / 2, 4.5 + DOOR_W / 2, 0.0
+    out.append(obj(scene, "FrontDoor", oid="frontDoor", layer="InterrompePorta", pos=(x0, 0, z), comps=[
+        {"type": "BoxCollider", "center": [0.6, 1.05, 0], "size": [1.16, 2.08, 0.08]},
+        {"type": "DoorFrontEndGame", "gameController": "gameRun"}],
+        children=[box(scene, "FrontDoorLeaf", (0.6, 1.05, 0), (1.16, 2.08, 0.07), [0.3, 0.16, 0.1], "wood", 1.2,
+                      collide=False)]))
+    out.append(obj(scene, "Wife", oid="wife", prefab="prefabs/Wife.json", pos=(WIFE_SPAWNS[0][0], 0, WIFE_SPAWNS[0][1]),
+                   comps=[{"type": "WifeIA", "gameController": "gameRun"}],
+                   overrides={"model": {"components": [{"type": "LooktToPlayer", "transformLookPoint": "playerCamera"}]}}))
+    return out
+
+
 def build_player(scene):
     cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
               comps=[{"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.03}])
@@ -456,7 +523,7 @@ def build_player(scene):
     comps = [
         # The pivot is at the feet: the capsule's centre sits half its height up.
         {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0], "stepOffset": 0.3},
-        {"type": "InputController"},
+        {"type": "InputController", "enabled": False},
         {"type": "CrouchInput"},
         {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
          "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.95, "SpeedCrouch": 0.06,
@@ -473,8 +540,9 @@ def build_player(scene):
         {"type": "SteppController", "clipsWallk": ["sounds/footstep_wood_1.json", "sounds/footstep_wood_2.json",
                                                    "sounds/footstep_wood_3.json"]},
     ]
+    # Inactive until the wake-up intro hands over control.
     player = obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.02, 15.4), rot=(0, -90, 0),
-                 comps=comps, children=[rig, body])
+                 comps=comps, children=[rig, body], active=False)
     return [player, gear]
 
 
@@ -488,6 +556,7 @@ def main():
     objects.append(obj(scene, "Doors", children=build_doors(scene)))
     objects.extend(build_player(scene))
     objects.extend(build_wife_world(scene))
+    objects.extend(build_run(scene))
     objects.append(build_hud(scene))
     objects.append(build_controls(scene))
     doc = {"name": "House",
