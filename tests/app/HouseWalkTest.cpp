@@ -24,12 +24,14 @@ class HouseWalk : public testing::Test {
     world->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
     std::string error;
     ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kHouse, &error)) << error;
-    // This walk is about the player and the doors: keep the Wife out of it.
-    world->scene().Find("Wife")->SetActive(false);
-    // The wake-up intro hands over control after about ten seconds.
+    // The wake-up intro hands over control after about ten seconds, and the Wife arrives.
     for (int i = 0; i < 60 * 15 && !(player = world->scene().FindWithTag("Player")); ++i) world->Step();
     ASSERT_NE(player, nullptr) << "the intro never handed over control";
     world->Step();
+    // This walk is about the player and the doors: keep the Wife out of it.
+    SceneObject* wife = world->scene().Find("Wife");
+    ASSERT_NE(wife, nullptr) << "the Wife arrives when the intro hands over";
+    wife->SetActive(false);
   }
   VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
 
@@ -87,5 +89,5 @@ TEST_F(HouseWalk, FromTheBedThroughTheBedroomDoorIntoTheCorridor) {
   EXPECT_GT(p.z, 8.0f) << "still inside the corridor, not through its far wall";
   EXPECT_GT(p.x, 0.0f);
   EXPECT_LT(p.x, 19.0f);
-  EXPECT_NEAR(p.y, 0.0f, 0.05f) << "feet on the corridor floor";
+  EXPECT_NEAR(p.y, 0.87f, 0.05f) << "standing on the corridor floor (the pivot is the capsule's centre)";
 }

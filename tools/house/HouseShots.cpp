@@ -21,14 +21,14 @@ struct Spot {
 };
 
 const Spot kSpots[] = {
-    {"bedroom", {4.4f, 0.02f, 15.4f}, -90, 0},
-    {"bedroom_door", {3.5f, 0.02f, 13.5f}, 180, 5},
-    {"corridor", {1.0f, 0.02f, 9.0f}, 90, 0},
-    {"corridor_east", {17.5f, 0.02f, 9.0f}, -90, 0},
-    {"kitchen", {10.5f, 0.02f, 6.5f}, 120, 10},
-    {"living", {7.5f, 0.02f, 6.5f}, -130, 5},
-    {"study", {12.0f, 0.02f, 11.0f}, 45, 0},
-    {"garage", {20.0f, 0.02f, 2.0f}, 20, 5},
+    {"bedroom", {4.4f, 0.87f, 15.4f}, -90, 0},
+    {"bedroom_door", {3.5f, 0.87f, 13.5f}, 180, 5},
+    {"corridor", {1.0f, 0.87f, 9.0f}, 90, 0},
+    {"corridor_east", {17.5f, 0.87f, 9.0f}, -90, 0},
+    {"kitchen", {10.5f, 0.87f, 6.5f}, 120, 10},
+    {"living", {7.5f, 0.87f, 6.5f}, -130, 5},
+    {"study", {12.0f, 0.87f, 11.0f}, 45, 0},
+    {"garage", {20.0f, 0.87f, 2.0f}, 20, 5},
 };
 
 }  // namespace

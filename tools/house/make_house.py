@@ -426,7 +426,7 @@ def build_wife_world(scene):
     out.append(obj(scene, "WifeSpawns", children=[point(scene, f"WifeSpawn{i}", x, z, oid=f"wifeSpawn{i}")
                                                   for i, (x, z) in enumerate(WIFE_SPAWNS)]))
     out.append(point(scene, "DeathPoint", 9.0, 9.0, oid="deathPoint"))
-    out.append(point(scene, "PlayerSpawn", 4.4, 15.4, oid="playerSpawn"))
+    out.append(obj(scene, "PlayerSpawn", oid="playerSpawn", pos=(4.4, 0.87, 15.4)))
     out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", x, z)
                                                               for i, (x, z) in enumerate(NOISES)]))
     out.append(obj(scene, "hardFloorNoise", oid="hardFloorNoise",
@@ -472,6 +472,7 @@ def build_run(scene):
     out.append(obj(scene, "Intro", oid="intro", children=[intro_cam], comps=[
         {"type": "TimelinePlayer", "timeline": "timelines/WakeUp.timeline.json",
          "bindings": [{"track": "IntroCamera", "object": "introCamera"}, {"track": "IntroCameraMove", "object": "introCamera"},
+                      {"track": "WifeArrives", "object": "wife"},
                       {"track": "IntroSound", "object": "intro"}, {"track": "IntroEvents", "object": "intro"}]},
         {"type": "SoundSource", "spatialBlend": 0},
         {"type": "PlaySoundAnimation", "audioSource": "intro", "clip": "sounds/wife_angry_breath.json"},
@@ -501,7 +502,10 @@ def build_run(scene):
         {"type": "DoorFrontEndGame", "gameController": "gameRun"}],
         children=[box(scene, "FrontDoorLeaf", (0.6, 1.05, 0), (1.16, 2.08, 0.07), [0.3, 0.16, 0.1], "wood", 1.2,
                       collide=False)]))
-    out.append(obj(scene, "Wife", oid="wife", prefab="prefabs/Wife.json", pos=(WIFE_SPAWNS[0][0], 0, WIFE_SPAWNS[0][1]),
+    # She starts switched off and the intro switches her on as it hands over: her sight and
+    # catch look the player up on her first frame, and he is off until then.
+    out.append(obj(scene, "Wife", oid="wife", prefab="prefabs/Wife.json", active=False,
+                   pos=(WIFE_SPAWNS[0][0], 0, WIFE_SPAWNS[0][1]),
                    comps=[{"type": "WifeIA", "gameController": "gameRun"}],
                    overrides={"model": {"components": [{"type": "LooktToPlayer", "transformLookPoint": "playerCamera"}]}}))
     return out
@@ -510,23 +514,24 @@ def build_run(scene):
 def build_player(scene):
     cam = obj(scene, "PlayerCamera", oid="playerCamera", tag="MainCamera",
               comps=[{"type": "Camera", "fieldOfView": 65, "nearClipPlane": 0.03}])
-    rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 1.6, 0), children=[cam])
+    rig = obj(scene, "CameraRig", oid="cameraRig", pos=(0, 0.75, 0), children=[cam])
     anchor = obj(scene, "FerramentaItem", oid="holdPoint", pos=(0.28, -0.25, 0.55))
     # The gear trails the view: a root object that follows the camera rig's position with a
     # lag, while the controller turns it towards the view.
     gear = obj(scene, "Gear", oid="gear", pos=(4.4, 1.62, 15.4), children=[anchor],
                comps=[{"type": "ObjectHandFollow", "target": "cameraRig", "speed": 25}])
     # The body the walk and fall clips move; it stays out of the first-person view.
-    arm_l = obj(scene, "ArmL", oid=False, pos=(-0.22, 1.25, 0.1))
-    arm_r = obj(scene, "ArmR", oid=False, pos=(0.22, 1.25, 0.1))
+    arm_l = obj(scene, "ArmL", oid=False, pos=(-0.22, 0.4, 0.1))
+    arm_r = obj(scene, "ArmR", oid=False, pos=(0.22, 0.4, 0.1))
     body = obj(scene, "Body", oid=False, children=[arm_l, arm_r])
     comps = [
-        # The pivot is at the feet: the capsule's centre sits half its height up.
-        {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0], "stepOffset": 0.3},
+        # The pivot is the capsule's centre, as the Wife's sight line and catch distance expect
+        # (her line of sight ends at the player's pivot, which must lie inside the capsule).
+        {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "InputController", "enabled": False},
         {"type": "CrouchInput"},
         {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
-         "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.95, "SpeedCrouch": 0.06,
+         "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.1, "SpeedCrouch": 0.06,
          "SpeedWallkCrouch": 0.9, "imageCrouch": "crouchButton", "crouchSprite": "circle", "onUpSprite": "ring",
          "cameraSettings": {"CameraTransform": "playerCamera", "Sensitivity": 3, "MultiSensi": 3, "MouseX": -90}},
         {"type": "InteractiveScript", "range": 2.2, "handObjUI": "handPrompt", "textMessageInteractive": "message",
@@ -541,7 +546,7 @@ def build_player(scene):
                                                    "sounds/footstep_wood_3.json"]},
     ]
     # Inactive until the wake-up intro hands over control.
-    player = obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.02, 15.4), rot=(0, -90, 0),
+    player = obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.87, 15.4), rot=(0, -90, 0),
                  comps=comps, children=[rig, body], active=False)
     return [player, gear]
 

@@ -107,6 +107,14 @@ Result RunOne(std::uint64_t seed, double minutes) {
     if (wife->wasGot && !wasCaught) ++r.catches;
     wasCaught = wife->wasGot;
     NavAgent* agent = wife->agent.Get();
+    if (std::getenv("FD_SOAK_TRACE") && f % 600 == 0) {
+      SceneObject* pl = world.scene().FindWithTag("Player");
+      Vec3 wp = wife->gameObject().position();
+      std::printf("t=%5.0f wife (%.1f, %.1f, %.1f) state %d follow %d stopped %d target %s | player %s\n",
+                  r.simSeconds, wp.x, wp.y, wp.z, static_cast<int>(wife->state), wife->isFollowingPlayer,
+                  agent ? agent->isStopped : -1, wife->target ? wife->target->name.c_str() : "-",
+                  pl ? (std::to_string(pl->position().x) + ", " + std::to_string(pl->position().z)).c_str() : "inactive");
+    }
     bool meantToWalk = wife->state == State::Wallk && !wife->wasGot && agent && agent->enabled() && !agent->isStopped &&
                        wife->gameObject().activeInHierarchy() && wife->isActiveAndEnabled();
     Vec3 p = wife->gameObject().position();

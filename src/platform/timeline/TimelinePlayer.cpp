@@ -44,6 +44,8 @@ void TimelinePlayer::OnEnable() {
 }
 
 void TimelinePlayer::OnDestroy() {
+  // Destroyed while playing counts as stopped: activation tracks leave what their rules say.
+  if (playing_) Stop();
   StopAudio();
   if (auto* s = scene().System<TimelineSystem>()) std::erase(s->players, this);
 }

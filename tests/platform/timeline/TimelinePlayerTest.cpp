@@ -220,3 +220,31 @@ TEST(TimelineAsset, EveryShippedTimelineLoads) {
 
 }  // namespace
 }  // namespace fd::test
+
+TEST(TimelineDestroy, ATimelineDestroyedWhilePlayingLeavesWhatItsActivationRulesSay) {
+  fd::test::TestWorld world([](fd::Engine& e) { fd::InstallTimeline(e); });
+  fd::SceneObject* target = nullptr;
+  fd::TimelinePlayer* player = nullptr;
+  world.Build([&](fd::Scene& s) {
+    target = s.CreateObject("Arrives");
+    target->SetActive(false);
+    fd::SceneObject* holder = s.CreateObject("Director");
+    player = holder->AddComponent<fd::TimelinePlayer>();
+  });
+  auto asset = std::make_shared<fd::TimelineAsset>();
+  asset->duration = 2.0;
+  fd::TimelineTrack track;
+  track.name = "Arrives";
+  track.type = fd::TrackType::Activation;
+  track.clips.push_back({1.9, 2.0});
+  track.after = fd::AfterPlay::Active;
+  asset->tracks.push_back(track);
+  player->timeline.asset = asset;
+  player->bindings.push_back({"Arrives", fd::Handle<fd::SceneObject>(target)});
+  player->Play();
+  world.Step(10);
+  EXPECT_FALSE(target->activeSelf());
+  fd::Component::Destroy(&player->gameObject());
+  world.Step();
+  EXPECT_TRUE(target->activeSelf());
+}
