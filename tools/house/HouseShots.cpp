@@ -1,6 +1,9 @@
-// Renders the house from named spots to PNG files, for looking at rooms without playing:
+// Renders the house to PNG files, for looking at rooms and moments without playing:
 //   fd_house_shots OUTDIR        (SDL_VIDEODRIVER=offscreen works without a display)
+// Rooms from named spots, then moments of a run: the intro with the first day title, the Wife
+// in the corridor, at a door and mid-chase, and the final game over.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,15 +11,18 @@
 #include "names/Names.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "player/PlayerController.h"
+#include "run/GameController.h"
+#include "wife/WifeIA.h"
 
 namespace {
 
 struct Spot {
   const char* name;
-  fd::Vec3 feet;
+  fd::Vec3 at;  // the player's pivot
   float yaw, pitch;
 };
 
@@ -31,6 +37,43 @@ const Spot kSpots[] = {
     {"garage", {20.0f, 0.87f, 2.0f}, 20, 5},
 };
 
+class Shots {
+ public:
+  Shots(fd::Engine& engine, fd::Window& window, std::string out) : engine_(engine), window_(window), out_(std::move(out)) {}
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      engine_.Frame(1.0f / 60.0f);
+      if (i + 1 < n) window_.Swap();
+    }
+  }
+  void Save(const std::string& name) {
+    std::string error, file = out_ + "/" + name + ".png";
+    if (!fd::SaveScreenshot(file, &error)) std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
+    window_.Swap();
+  }
+  fd::Scene& scene() { return *engine_.activeScene(); }
+
+ private:
+  fd::Engine& engine_;
+  fd::Window& window_;
+  std::string out_;
+};
+
+void Place(fd::SceneObject* player, const Spot& s) {
+  auto* pc = player->GetComponent<PlayerController>();
+  player->SetPosition(s.at);
+  pc->cameraSettings.MouseX = s.yaw;
+  pc->cameraSettings.MouseY = -s.pitch;
+  player->SetRotation(fd::Quat::Euler(0, s.yaw, 0));
+  if (auto* cam = pc->cameraSettings.CameraTransform.Get()) cam->SetLocalRotation(fd::Quat::Euler(s.pitch, 0, 0));
+}
+
+void PlaceWife(WifeIA* wife, fd::Vec3 at, float yaw) {
+  if (auto* agent = wife->agent.Get()) agent->Warp(at);
+  wife->gameObject().SetPosition(at);
+  wife->gameObject().SetRotation(fd::Quat::Euler(0, yaw, 0));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,27 +83,58 @@ int main(int argc, char** argv) {
   fd::app::RegisterAllComponents();
   fd::Window window;
   if (!window.Create({}, nullptr)) return 1;
-  fd::app::Options options;
-  fd::Engine engine(fd::Engine::Options{false, 1.0f / 60.0f});
-  fd::app::InstallPlatform(engine, options, &window);
-  engine.RegisterScene(1, std::string(fd::names::scene::kHouseFile));
-  std::string error;
-  if (!engine.LoadSceneNow(1, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
-  }
-  fd::SceneObject* player = engine.activeScene()->FindWithTag("Player");
-  auto* pc = player->GetComponent<PlayerController>();
-  for (const Spot& s : kSpots) {
-    player->SetPosition(s.feet);
-    pc->cameraSettings.MouseX = s.yaw;
-    pc->cameraSettings.MouseY = -s.pitch;
-    player->SetRotation(fd::Quat::Euler(0, s.yaw, 0));
-    if (auto* cam = pc->cameraSettings.CameraTransform.Get()) cam->SetLocalRotation(fd::Quat::Euler(s.pitch, 0, 0));
-    for (int i = 0; i < 3; ++i) engine.Frame(1.0f / 60.0f);
-    std::string file = out + "/" + s.name + ".png";
-    if (!fd::SaveScreenshot(file, &error)) std::fprintf(stderr, "%s: %s\n", file.c_str(), error.c_str());
-    window.Swap();
+  {
+    fd::app::Options options;
+    fd::Engine engine(fd::Engine::Options{false, 1.0f / 60.0f});
+    fd::app::InstallPlatform(engine, options, &window);
+    engine.RegisterScene(0, std::string(fd::names::scene::kMenuFile));
+    engine.RegisterScene(1, std::string(fd::names::scene::kHouseFile));
+    std::string error;
+    if (!engine.LoadSceneNow(1, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
+    }
+    Shots shots(engine, window, out);
+    shots.Frames(55);  // the first day title is up over the intro
+    shots.Save("day_title");
+    shots.Frames(200);
+    shots.Save("intro");
+    fd::SceneObject* player = nullptr;
+    for (int i = 0; i < 900 && !(player = shots.scene().FindWithTag("Player")); ++i) shots.Frames(1);
+    if (!player) return 1;
+    shots.Frames(5);
+    for (const Spot& s : kSpots) {
+      Place(player, s);
+      shots.Frames(3);
+      shots.Save(s.name);
+    }
+    WifeIA* wife = WifeIA::instance.Get();
+    if (wife) {
+      // The Wife walking the corridor towards the player.
+      Place(player, Spot{"", {1.2f, 0.87f, 9.0f}, 90, 0});
+      PlaceWife(wife, {6.5f, 0.0f, 9.0f}, -90);
+      shots.Frames(2);
+      shots.Save("wife_corridor");
+      // At the bedroom door, seen from inside the room.
+      Place(player, Spot{"", {3.6f, 0.87f, 14.5f}, 180, 4});
+      PlaceWife(wife, {3.5f, 0.0f, 10.6f}, 0);
+      shots.Frames(2);
+      shots.Save("wife_door");
+      // Mid-chase: she has seen the player and comes at chase speed.
+      Place(player, Spot{"", {2.0f, 0.87f, 9.0f}, 90, 0});
+      PlaceWife(wife, {9.0f, 0.0f, 9.0f}, -90);
+      shots.Frames(45);
+      shots.Save(wife->isFollowingPlayer ? "wife_chase" : "wife_chase_not_seen");
+    }
+    // The last day: the fifth catch plays the final game over.
+    if (auto* run = shots.scene().FindObjectOfType<GameController>()) {
+      run->currentDay = 5;
+      run->_GameOver();
+      shots.Frames(60 * 5);
+      shots.Save("final_gameover");
+      shots.Frames(60 * 5);
+      shots.Save("final_gameover_end");
+    }
   }
   return 0;
 }
