@@ -1,5 +1,5 @@
 // The real house, headless: the first day's title over the intro, the hand-over to the player,
-// and (pending) a catch by the Wife that costs a day.
+// and a catch by the Wife that costs a day.
 #include <gtest/gtest.h>
 
 #include "app/Platform.h"
@@ -59,14 +59,15 @@ TEST_F(HouseRun, FirstTitleShowsOverTheIntroWhichHandsOverNearItsEnd) {
   EXPECT_EQ(s.Find("Intro"), nullptr) << "the intro removed itself";
 }
 
-// Pending: the Wife looks the player up by tag on her first frame, when the intro still keeps
-// the player switched off, so she never holds a player to catch or see.
-TEST_F(HouseRun, DISABLED_CatchAfterTheIntroCostsADay) {
+// The Wife arrives as the intro hands over; face to face with the player, she catches.
+TEST_F(HouseRun, CatchAfterTheIntroCostsADay) {
   GameController* run = world->scene().FindObjectOfType<GameController>();
   fd::SceneObject* player = PlayIntro(*world);
   ASSERT_NE(player, nullptr);
+  world->Step();  // her first frame
   WifeIA* wife = WifeIA::instance.Get();
   ASSERT_NE(wife, nullptr);
+  ASSERT_NE(wife->agent.Get(), nullptr);
   wife->agent->Warp(player->position() + fd::Vec3{-1.2f, 0, 0});
   for (int i = 0; i < 30 && !wife->wasGot; ++i) world->Step();
   ASSERT_TRUE(wife->wasGot) << "she catches the player beside her";
