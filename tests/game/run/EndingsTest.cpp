@@ -56,7 +56,7 @@ TEST_F(RunWorld, FrontDoorRefusesUntilReleasedThenEndsTheRun) {
 
 TEST_F(RunWorld, GarageEndingPlaysTheDriveOutThenTheEscapedMessage) {
   Make();
-  RunUntil(Now() + 4.0);
+  RunUntil(Now() + 7.0);  // the first title is over
   music->Play();
   run->EscapeGarage();
   const double t0 = Now();
@@ -64,8 +64,14 @@ TEST_F(RunWorld, GarageEndingPlaysTheDriveOutThenTheEscapedMessage) {
   EXPECT_FALSE(music->isPlaying());
   EXPECT_TRUE(FadeIs("FadeInOut"));
 
-  ASSERT_TRUE(Until([&] { return !player->activeSelf(); }, 2));
+  float ghost = 0;
+  ASSERT_TRUE(Until([&] {
+    ghost = std::max(ghost, TitleShows());
+    return !player->activeSelf();
+  }, 2));
   EXPECT_NEAR(Now() - t0, 1.0 + kLate / 2, kLate / 2);
+  EXPECT_LT(ghost, 0.12f) << "no day title over the ending";
+  EXPECT_NEAR(fadeGroup->alpha, 1.0f, 1e-4f) << "the player is switched off on black";
   EXPECT_FALSE(macaquinho->activeSelf());
   EXPECT_TRUE(garageCamera->activeSelf());
   EXPECT_EQ(garageTimeline->state(), fd::TimelineState::Playing);

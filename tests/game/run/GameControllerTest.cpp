@@ -27,10 +27,14 @@ TEST_F(RunWorld, FirstDayTitleFadesInAndAnAdIsShownHalfASecondLater) {
   EXPECT_TRUE(FadeIs("FadeEnter"));
   ads->Take();
 
+  world.Step();
+  EXPECT_LT(TitleShows(), 0.1f) << "the title fades in";
   ASSERT_TRUE(Until([&] { return Shown(); }, 1));
   EXPECT_GE(Now() - start, 0.5 - 1e-6);
   EXPECT_LT(Now() - start, 0.5 + kFrame + 1e-6);
   EXPECT_EQ(ads->Take(), (Calls{"IsReady", "Load", "Show DayTitle"})) << "nothing was ready: a load, then the show";
+  RunUntil(start + 1.0);
+  EXPECT_FLOAT_EQ(TitleShows(), 1.0f) << "the title on black";
 
   ASSERT_TRUE(Until([&] { return FadeIs("FadeExit"); }, 4));
   EXPECT_GE(Now() - start, 3.5 - 1e-6);
@@ -152,8 +156,14 @@ TEST_F(RunWorld, FourthCatchIsTheLastDayAndTheFifthEndsTheRunInTheMenu) {
   EXPECT_EQ(run->currentDay, 6);
   EXPECT_EQ(title->text, "Last Day") << "no day title on the sixth run";
 
-  ASSERT_TRUE(Until([&] { return !player->activeSelf(); }, 2));
+  float ghost = 0;
+  ASSERT_TRUE(Until([&] {
+    ghost = std::max(ghost, TitleShows());
+    return !player->activeSelf();
+  }, 2));
   EXPECT_NEAR(Now() - t0, 4.37 + kLate / 2, kLate / 2);
+  EXPECT_LT(ghost, 0.12f) << "the final fade does not bring the last title back";
+  EXPECT_NEAR(fadeGroup->alpha, 1.0f, 1e-4f) << "the cut to the cutscene happens on black";
   EXPECT_TRUE(director->activeSelf());
   EXPECT_EQ(directorTimeline->state(), fd::TimelineState::Playing);
   EXPECT_FALSE(Shown()) << "no advertisement after the sixth title-less run began";

@@ -166,6 +166,8 @@ class RunWorld : public ::testing::Test {
   fd::SceneObject* runCanvas = nullptr;
   fd::AnimationController* fade = nullptr;
   fd::Text* title = nullptr;
+  fd::CanvasGroup* fadeGroup = nullptr;
+  fd::CanvasGroup* titleGroup = nullptr;
   fd::SceneObject* endCanvas = nullptr;
   fd::SceneObject* escaped = nullptr;
   fd::SceneObject* gameOverText = nullptr;
@@ -246,6 +248,8 @@ class RunWorld : public ::testing::Test {
     fd::SceneObject* fadeObject = runCanvas->FindChild("FadeScreen");
     fade = fadeObject->GetComponent<fd::AnimationController>();
     title = fadeObject->FindChild("DayTitle")->GetComponent<fd::Text>();
+    fadeGroup = fadeObject->GetComponent<fd::CanvasGroup>();
+    titleGroup = fadeObject->FindChild("DayTitle")->GetComponent<fd::CanvasGroup>();
     endCanvas = runCanvas->FindChild("EndCanvas");
     escaped = endCanvas->FindChild("EscapedMessage");
     gameOverText = endCanvas->FindChild("GameOverText");
@@ -386,6 +390,8 @@ class RunWorld : public ::testing::Test {
     return std::any_of(ads->calls.begin(), ads->calls.end(), [](const std::string& c) { return c.rfind("Show", 0) == 0; });
   }
   bool Loaded() const { return std::find(ads->calls.begin(), ads->calls.end(), "Load") != ads->calls.end(); }
+  /// How much of the day title shows: the overlay's alpha times the title's own.
+  float TitleShows() const { return fadeGroup->alpha * titleGroup->alpha; }
   bool FadeIs(std::string_view state) { return fade->currentStateHash() == StateHash(state); }
 };
 

@@ -62,7 +62,9 @@ class ShippedController : public ::testing::Test {
           std::size_t slash = p.find('/', from);
           std::string name = p.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
           SceneObject* next = at->FindChild(name);
-          at = next ? next : s.CreateObject(name, at);
+          // Fade clips also drive canvas groups below the overlay.
+          if (!next) (next = s.CreateObject(name, at))->AddComponent<CanvasGroup>();
+          at = next;
           if (slash == std::string::npos) break;
           from = slash + 1;
         }
