@@ -425,7 +425,6 @@ def build_wife_world(scene):
                    children=[point(scene, f"Point{i}", x, z) for i, (x, z) in enumerate(PATROL)]))
     out.append(obj(scene, "WifeSpawns", children=[point(scene, f"WifeSpawn{i}", x, z, oid=f"wifeSpawn{i}")
                                                   for i, (x, z) in enumerate(WIFE_SPAWNS)]))
-    out.append(point(scene, "DeathPoint", 9.0, 9.0, oid="deathPoint"))
     out.append(obj(scene, "PlayerSpawn", oid="playerSpawn", pos=(4.4, 0.87, 15.4)))
     out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", x, z)
                                                               for i, (x, z) in enumerate(NOISES)]))
@@ -463,7 +462,7 @@ def build_run(scene):
          "pointSpawnerPlayer": "playerSpawn", "textMeshProDay": "runCanvas/dayTitle",
          "animFadeScreen": "runCanvas/fadeScreen", "canvasEndGameobj": "runCanvas/endCanvas",
          "escapedMessageObj": "runCanvas/escapedMessage", "textGameOverobj": "runCanvas/gameOverText",
-         "directorControllerGameOver": "gameOverDirector", "pointMorteJogador": "deathPoint"},
+         "directorControllerGameOver": "gameOverDirector", "pointMorteJogador": "wife/deathPoint"},
         {"type": "SceneController"}]))
     out.append(obj(scene, "RunCanvas", oid="runCanvas", prefab="prefabs/RunCanvas.json"))
     # The intro: a camera on the bed, then control passes to the player near the end.
@@ -507,6 +506,8 @@ def build_run(scene):
     out.append(obj(scene, "Wife", oid="wife", prefab="prefabs/Wife.json", active=False,
                    pos=(WIFE_SPAWNS[0][0], 0, WIFE_SPAWNS[0][1]),
                    comps=[{"type": "WifeIA", "gameController": "gameRun"}],
+                   # Where a caught player is put: a step in front of her, so he looks her in the face.
+                   children=[obj(scene, "DeathPoint", oid="deathPoint", pos=(0, 0, 1.0))],
                    overrides={"model": {"components": [{"type": "LooktToPlayer", "transformLookPoint": "playerCamera"}]}}))
     return out
 
