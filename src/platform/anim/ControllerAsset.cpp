@@ -1,13 +1,9 @@
 #include "platform/anim/ControllerAsset.h"
 
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <sstream>
 
 #include "platform/anim/AnimationController.h"
-#include "platform/core/Paths.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/SceneLoader.h"
 
 namespace fd {
@@ -29,41 +25,6 @@ bool Flag(const Json& j, const char* key, bool def, const std::string& path) {
   return j[key].get<bool>();
 }
 
-std::string ReadFile(const std::string& assetPath) {
-  std::string problem = CheckAssetPath(assetPath);
-  if (!problem.empty()) Bad(assetPath, problem);
-  std::ifstream in(paths::AssetDir() + "/" + assetPath, std::ios::binary);
-  if (!in) Bad(assetPath, "cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-template <class T>
-struct Cache {
-  std::mutex mutex;
-  std::map<std::string, std::shared_ptr<const T>> items;
-};
-
-template <class T, class Make>
-std::shared_ptr<const T> Cached(Cache<T>& cache, const std::string& assetPath, Make make) {
-  {
-    std::lock_guard lock(cache.mutex);
-    auto it = cache.items.find(assetPath);
-    if (it != cache.items.end()) return it->second;
-  }
-  std::shared_ptr<const T> made;
-  try {
-    made = make(ParseJsonLimited(ReadFile(assetPath)));
-  } catch (const SceneDataError& e) {
-    // Name the file once: inner paths start with "/" or are the file itself.
-    if (e.path() == assetPath) throw;
-    throw SceneDataError(assetPath + ":" + e.path(), e.problem());
-  }
-  std::lock_guard lock(cache.mutex);
-  return cache.items.emplace(assetPath, made).first->second;
-}
-
 }  // namespace
 
 std::string_view HumanBoneName(HumanBone bone) {
@@ -81,8 +42,8 @@ std::string_view HumanBoneName(HumanBone bone) {
 }
 
 std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath) {
-  static Cache<AnimClip> cache;
-  return Cached(cache, assetPath, [&](const Json& j) {
+  static AssetCache<AnimClip> cache;
+  return cache.Get(assetPath, [&](const Json& j) {
     auto c = ParseAnimClip(j, "");
     if (c->name.empty()) c->name = assetPath;
     return std::shared_ptr<const AnimClip>(c);
@@ -90,9 +51,8 @@ std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath) {
 }
 
 std::shared_ptr<const ControllerAsset> LoadControllerAsset(const std::string& assetPath) {
-  static Cache<ControllerAsset> cache;
-  return Cached(cache, assetPath,
-                [&](const Json& j) { return std::shared_ptr<const ControllerAsset>(ParseControllerAsset(j, assetPath)); });
+  static AssetCache<ControllerAsset> cache;
+  return cache.Get(assetPath, [&](const Json& j) { return std::shared_ptr<const ControllerAsset>(ParseControllerAsset(j, assetPath)); });
 }
 
 std::shared_ptr<ControllerAsset> ParseControllerAsset(const Json& j, const std::string& name) {

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <map>
-#include <mutex>
-#include <sstream>
 
 #include "platform/anim/AnimationClip.h"
-#include "platform/core/Paths.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/SceneLoader.h"
 
 namespace fd {
@@ -145,27 +141,10 @@ std::shared_ptr<TimelineAsset> ParseTimelineAsset(const Json& j, const std::stri
 }
 
 std::shared_ptr<const TimelineAsset> LoadTimelineAsset(const std::string& assetPath) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const TimelineAsset>> cache;
-  {
-    std::lock_guard lock(mutex);
-    auto it = cache.find(assetPath);
-    if (it != cache.end()) return it->second;
-  }
-  std::string problem = CheckAssetPath(assetPath);
-  if (!problem.empty()) Bad(assetPath, problem);
-  std::ifstream in(paths::AssetDir() + "/" + assetPath, std::ios::binary);
-  if (!in) Bad(assetPath, "cannot read the file");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  std::shared_ptr<const TimelineAsset> made;
-  try {
-    made = ParseTimelineAsset(ParseJsonLimited(ss.str()), assetPath);
-  } catch (const SceneDataError& e) {
-    throw SceneDataError(assetPath + ":" + e.path(), e.problem());
-  }
-  std::lock_guard lock(mutex);
-  return cache.emplace(assetPath, made).first->second;
+  static AssetCache<TimelineAsset> cache;
+  return cache.Get(assetPath, [&](const Json& j) {
+    return std::shared_ptr<const TimelineAsset>(ParseTimelineAsset(j, assetPath));
+  });
 }
 
 TimelineRef TimelineRef::FromJson(const Json& j, const std::string& name) {
