@@ -14,6 +14,7 @@ Scene::Scene(Engine* engine, int buildIndex, std::string name)
 
 Scene::~Scene() {
   tearingDown_ = true;
+  for (SceneSystem* s : systemOrder_) s->OnSceneTeardown();
   // Hooks first, while every object and system still exists.
   if (live_) {
     ForEachObject([](SceneObject& o) {

@@ -36,6 +36,8 @@ class SceneSystem {
   virtual void LateFrame() {}
   /// Draws the frame (not called headless).
   virtual void Render() {}
+  /// The scene is being destroyed: every component gets OnDisable and OnDestroy next.
+  virtual void OnSceneTeardown() {}
 };
 
 class Scene {

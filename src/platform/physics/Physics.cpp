@@ -7,19 +7,6 @@
 
 namespace fd {
 
-namespace {
-
-// Tells each scene's physics that its scene is going away, so that tearing the scene down
-// reports no trigger exits to components that are being destroyed.
-class PhysicsTeardownModule : public EngineModule {
- public:
-  void OnSceneDeactivating(Scene& scene) override {
-    if (PhysicsWorld* w = scene.System<PhysicsWorld>()) w->BeginTeardown();
-  }
-};
-
-}  // namespace
-
 void RegisterPhysicsComponents(TypeRegistry& r) {
   r.Register<BoxCollider>("BoxCollider");
   r.Register<SphereCollider>("SphereCollider");
@@ -32,7 +19,6 @@ void RegisterPhysicsComponents(TypeRegistry& r) {
 void InstallPhysics(Engine& engine) {
   engine.AddSystemFactory(
       [](Scene& s) { s.AddSystem(std::type_index(typeid(PhysicsWorld)), std::make_unique<PhysicsWorld>(s)); });
-  if (!engine.Module<PhysicsTeardownModule>()) engine.AddModule(std::make_unique<PhysicsTeardownModule>());
 }
 
 namespace Physics {

@@ -74,6 +74,7 @@ class PhysicsWorld : public SceneSystem {
   /// Bullet collision objects in the world (tests and benchmarks).
   int bulletObjectCount() const;
   /// Stops delivering reports: the scene is being torn down.
+  void OnSceneTeardown() override { BeginTeardown(); }
   void BeginTeardown();
 
   struct Impl;
