@@ -547,8 +547,10 @@ def build_player(scene):
                                                    "sounds/footstep_wood_3.json"]},
     ]
     # Inactive until the wake-up intro hands over control.
+    # The HUD rides on the player, so it shows only while the player is in play (not over the
+    # intro or the cutscenes).
     player = obj(scene, "Player", oid="player", tag="Player", layer="Player", pos=(4.4, 0.87, 15.4), rot=(0, -90, 0),
-                 comps=comps, children=[rig, body], active=False)
+                 comps=comps, children=[rig, body, build_hud(scene)], active=False)
     return [player, gear]
 
 
@@ -563,7 +565,7 @@ def main():
     objects.extend(build_player(scene))
     objects.extend(build_wife_world(scene))
     objects.extend(build_run(scene))
-    objects.append(build_hud(scene))
+
     objects.append(build_controls(scene))
     doc = {"name": "House",
            # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
