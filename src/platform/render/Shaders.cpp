@@ -94,11 +94,11 @@ out vec4 fragColor;
 float Highlight(float x, float n) { return x / (n - n * x + x); }
 
 // Adds one light's diffuse and highlight for a surface point.
-void AddLight(vec3 N, vec3 V, vec3 L, vec3 color, float shininess, inout vec3 diffuse, inout vec3 spec) {
+void AddLight(vec3 N, vec3 V, vec3 L, vec3 color, float shininess, inout vec3 diffuse, inout vec3 specular) {
   float ndl = max(dot(N, L), 0.0);
   diffuse += color * ndl;
 #ifndef SPECULAR_OFF
-  spec += color * (Highlight(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl);
+  specular += color * (Highlight(max(dot(N, normalize(L + V)), 0.0), shininess) * ndl);
 #endif
 }
 
@@ -107,7 +107,7 @@ void main() {
   vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
   vec3 N = normalize(vNormal);
   vec3 diffuse = uAmbient.rgb;
-  vec3 spec = vec3(0.0);
+  vec3 specular = vec3(0.0);
 #if !defined(SPECULAR_OFF) || FOG_MODE > 0
   vec3 toEye = uCameraPos.xyz - vWorldPos;
   float eyeDist = length(toEye);
@@ -118,9 +118,9 @@ void main() {
   float shininess = uParams.x;
 #ifdef DIRECTIONAL
 #ifdef SHADOW_DIR
-  AddLight(N, V, uDirDir.xyz, uDirColor.rgb * ShadowAt(vWorldPos, N), shininess, diffuse, spec);
+  AddLight(N, V, uDirDir.xyz, uDirColor.rgb * ShadowAt(vWorldPos, N), shininess, diffuse, specular);
 #else
-  AddLight(N, V, uDirDir.xyz, uDirColor.rgb, shininess, diffuse, spec);
+  AddLight(N, V, uDirDir.xyz, uDirColor.rgb, shininess, diffuse, specular);
 #endif
 #endif
 #if NUM_POINTS > 0
@@ -129,7 +129,7 @@ void main() {
     float d2 = dot(L, L);
     float inv = inversesqrt(max(d2, 1e-8));
     float t = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
-    AddLight(N, V, L * inv, uPointColor[i].rgb * (t * t * t), shininess, diffuse, spec);
+    AddLight(N, V, L * inv, uPointColor[i].rgb * (t * t * t), shininess, diffuse, specular);
   }
 #endif
 #if NUM_SPOTS > 0
@@ -144,10 +144,10 @@ void main() {
 #ifdef SHADOW_SPOT
     if (i == 0) att *= ShadowAt(vWorldPos, N);
 #endif
-    AddLight(N, V, L, uSpotColor[i].rgb * att, shininess, diffuse, spec);
+    AddLight(N, V, L, uSpotColor[i].rgb * att, shininess, diffuse, specular);
   }
 #endif
-  vec3 color = albedo * (diffuse + vec3(uParams.z)) + spec * uParams.y;
+  vec3 color = albedo * (diffuse + vec3(uParams.z)) + specular * uParams.y;
 #if FOG_MODE == 1
   color = mix(uFogColor.rgb, color, clamp((uFogParams.z - eyeDist) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0));
 #elif FOG_MODE == 2
