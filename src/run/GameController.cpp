@@ -10,6 +10,7 @@
 #include "platform/physics/CharacterCapsule.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderSettings.h"
+#include "player/CursorController.h"
 #include "player/InputController.h"
 #include "player/MobileControls.h"
 #include "player/MobileRotateScreen.h"
@@ -33,6 +34,13 @@ constexpr float kLookAboveWife = 1.5f;
 
 void SetActive(const fd::Handle<fd::SceneObject>& o, bool on) {
   if (fd::SceneObject* p = o.Get()) p->SetActive(on);
+}
+
+// The end canvas wants a free, visible pointer for its button. The interaction ray hides and
+// locks the pointer every frame it finds nothing, so it stops when the run has ended.
+void FreePointerForEndCanvas(const fd::Handle<InteractiveScript>& ray) {
+  if (InteractiveScript* r = ray.Get()) r->SetEnabled(false);
+  CursorController::SetCursor(true);
 }
 
 template <class T>
@@ -164,6 +172,7 @@ fd::Sequence GameController::Days() {
     co_await fd::Wait{5.0f};
     SetActive(canvasEndGameobj, true);
     SetActive(textGameOverobj, true);
+    FreePointerForEndCanvas(interactiveScript);
     co_await fd::Wait{4.0f};
     ShowAd();
     if (SceneController* s = gameObject().GetComponent<SceneController>()) s->ChangeScene(fd::names::scene::kMenu);
@@ -271,6 +280,7 @@ fd::Sequence GameController::EscapeDoorSequence() {
   co_await fd::Wait{1.3f};
   SetActive(canvasEndGameobj, true);
   SetActive(escapedMessageObj, true);
+  FreePointerForEndCanvas(interactiveScript);
   StopChaseMusic();
 }
 
@@ -286,4 +296,5 @@ fd::Sequence GameController::EscapeGarageSequence() {
   co_await fd::Wait{7.0f};
   SetActive(canvasEndGameobj, true);
   SetActive(escapedMessageObj, true);
+  FreePointerForEndCanvas(interactiveScript);
 }

@@ -1,6 +1,7 @@
 // The two escapes and the scene switch: the front door refuses until released, then ends the
 // run; the garage cutscene; ChangeScene starts the next scene with the clock running.
 #include "platform/core/Layers.h"
+#include "platform/input/Pointer.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Button.h"
 #include "run/DoorFrontEndGame.h"
@@ -49,6 +50,8 @@ TEST_F(RunWorld, FrontDoorRefusesUntilReleasedThenEndsTheRun) {
   EXPECT_TRUE(escaped->activeSelf());
   EXPECT_FALSE(gameOverText->activeSelf());
   EXPECT_FALSE(music->isPlaying());
+  world.Step(3);
+  EXPECT_TRUE(fd::PointerVisible() && !fd::PointerLocked()) << "the end canvas's button can be clicked";
   RunUntil(Now() + 5.0);
   EXPECT_FLOAT_EQ(fade->speed, 1.2f) << "nothing sets the fade's speed back";
   EXPECT_EQ(world.engine().activeSceneIndex(), fd::names::scene::kHouse) << "the ending loads nothing";
@@ -80,6 +83,7 @@ TEST_F(RunWorld, GarageEndingPlaysTheDriveOutThenTheEscapedMessage) {
   ASSERT_TRUE(Until([&] { return endCanvas->activeSelf(); }, 8));
   EXPECT_NEAR(Now() - t0, 8.0 + kLate / 2, kLate / 2);
   EXPECT_TRUE(escaped->activeSelf());
+  EXPECT_TRUE(fd::PointerVisible() && !fd::PointerLocked()) << "the end canvas's button can be clicked";
   EXPECT_GT(garageTimeline->time(), 6.9) << "the drive-out played to its end";
   EXPECT_GT(car->position().x, 30.0f) << "out through the garage door at x = 25";
   EXPECT_NEAR(car->position().z, 9.0f, 2.9f);
