@@ -73,8 +73,9 @@ class PhysicsWorld : public SceneSystem {
   int stepCount() const;
   /// Bullet collision objects in the world (tests and benchmarks).
   int bulletObjectCount() const;
-  /// Stops delivering reports: the scene is being torn down.
+  /// The scene is being torn down: stops delivering reports (BeginTeardown does the work).
   void OnSceneTeardown() override { BeginTeardown(); }
+  /// Stops delivering reports.
   void BeginTeardown();
 
   struct Impl;
