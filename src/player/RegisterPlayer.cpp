@@ -1,6 +1,7 @@
 #include "player/RegisterPlayer.h"
 
 #include "player/CrouchInput.h"
+#include "player/GamepadUse.h"
 #include "player/LookTo.h"
 #include "player/MobileControls.h"
 #include "player/MobileRotateScreen.h"
@@ -14,6 +15,7 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<PlayerController>("PlayerController");
   registry.Register<PlayerAnimation>("PlayerAnimation");
   registry.Register<CrouchInput>("CrouchInput");
+  registry.Register<GamepadUse>("GamepadUse");
   registry.Register<SteppController>("SteppController");
   registry.Register<ObjectHandFollow>("ObjectHandFollow");
   registry.Register<LookTo>("LookTo");

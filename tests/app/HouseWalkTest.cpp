@@ -6,6 +6,7 @@
 #include "house/DoorScript.h"
 #include "names/Names.h"
 #include "platform/input/InputDevices.h"
+#include "player/GamepadUse.h"
 #include "player/PlayerController.h"
 #include "tests/support/TestWorld.h"
 
@@ -90,4 +91,20 @@ TEST_F(HouseWalk, FromTheBedThroughTheBedroomDoorIntoTheCorridor) {
   EXPECT_GT(p.x, 0.0f);
   EXPECT_LT(p.x, 19.0f);
   EXPECT_NEAR(p.y, 0.87f, 0.05f) << "standing on the corridor floor (the pivot is the capsule's centre)";
+}
+
+TEST(GamepadUse, TheNorthButtonIsOneUsePressOnTheNextFrame) {
+  test::TestWorld world([](Engine& e) { e.AddModule(std::make_unique<InputDevices>(false)); });
+  world.Build([](Scene& s) { s.CreateObject("Player")->AddComponent<GamepadUse>(); });
+  VirtualDevices& v = InputDevices::Get()->virtualDevices();
+  world.Step();
+  v.PressButton(GamepadButton::North);
+  world.Step();  // seen by the component
+  world.Step();  // its Space press is sampled
+  EXPECT_TRUE(InputDevices::Get()->keyboard().WasPressedThisFrame(Key::Space));
+  for (int i = 0; i < 5; ++i) {
+    world.Step();
+    EXPECT_FALSE(InputDevices::Get()->keyboard().WasPressedThisFrame(Key::Space)) << "one press per press";
+  }
+  EXPECT_FALSE(InputDevices::Get()->keyboard().IsDown(Key::Space));
 }

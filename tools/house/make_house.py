@@ -531,6 +531,7 @@ def build_player(scene):
         {"type": "CharacterCapsule", "radius": 0.3, "height": 1.7, "center": [0, 0, 0], "stepOffset": 0.3},
         {"type": "InputController", "enabled": False},
         {"type": "CrouchInput"},
+        {"type": "GamepadUse"},
         {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
          "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.1, "SpeedCrouch": 0.06,
          "SpeedWallkCrouch": 0.9, "imageCrouch": "crouchButton", "crouchSprite": "circle", "onUpSprite": "ring",
