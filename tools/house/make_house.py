@@ -334,6 +334,8 @@ def build_furniture(scene):
     f.append(obj(scene, "Car", oid="car", pos=(22.0, 0, 9.0), children=car_parts))
     f.append(box(scene, "Macaquinho", (20.3, 1.02, 16.8), (0.16, 0.24, 0.14), [0.45, 0.3, 0.18], "stains", None,
                  collide=False))
+    # The garage door, shut: it seals the house until the garage route can raise it.
+    f.append(box(scene, "GarageDoor", (25.0, 1.3, 9.0), (0.12, 2.6, 6.0), [0.32, 0.33, 0.34], "plaster", 0.8))
     f.append(box(scene, "Workbench", (20.0, 0.45, 16.8), (1.8, 0.9, 0.8), WOOD, "wood", 1.0, nav=True))
     f.append(box(scene, "FuseBox", (19.2, 1.5, 14.0), (0.2, 0.5, 0.4), [0.3, 0.32, 0.3], None, None))
     return f
