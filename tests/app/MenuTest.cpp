@@ -30,3 +30,24 @@ TEST(Menu, ClickingPlayLoadsTheHouse) {
   for (int i = 0; i < 10 && world.engine().activeSceneIndex() != names::scene::kHouse; ++i) world.Step();
   EXPECT_EQ(world.engine().activeSceneIndex(), names::scene::kHouse);
 }
+
+TEST(Menu, EnterOrThePadStartsTheGameToo) {
+  names::RegisterLayers();
+  app::RegisterAllComponents();
+  app::Options o;
+  o.headless = true;
+  for (int way = 0; way < 2; ++way) {
+    test::TestWorld world([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
+    world.engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
+    world.engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+    std::string error;
+    ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
+    world.Step(2);
+    VirtualDevices& v = InputDevices::Get()->virtualDevices();
+    if (way == 0) v.PressKey(Key::Enter);
+    else v.PressButton(GamepadButton::South);
+    for (int i = 0; i < 10 && world.engine().activeSceneIndex() != names::scene::kHouse; ++i) world.Step();
+    EXPECT_EQ(world.engine().activeSceneIndex(), names::scene::kHouse) << (way ? "pad" : "Enter");
+    v.ReleaseAll();
+  }
+}

@@ -11,6 +11,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/Shortcut.h"
 #include "platform/ui/TouchControls.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,6 +31,7 @@ void RegisterUiComponents(TypeRegistry& r) {
   r.Register<OnScreenStick>("OnScreenStick");
   r.Register<OnScreenButton>("OnScreenButton");
   r.Register<TouchControls>("TouchControls");
+  r.Register<Shortcut>("Shortcut");
 }
 
 void InstallUi(Engine& engine) {
