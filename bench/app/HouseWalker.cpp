@@ -23,6 +23,8 @@ HouseWalker::HouseWalker() {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
+  // Past the wake-up intro: the player is handed control after about nine seconds.
+  for (int i = 0; i < 60 * 15 && !world_->scene().FindWithTag("Player"); ++i) world_->Step();
   world_->Step();
   InputDevices::Get()->virtualDevices().PressKey(Key::W);
 }

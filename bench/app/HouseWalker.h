@@ -1,6 +1,7 @@
 #pragma once
-// The real house, headless, with a player who walks the bedroom: holds W and turns a little
-// every frame, so the capsule, the ray, the doors' triggers and the navigation all run.
+// The real house, headless, past the intro, with a player who walks the bedroom: holds W and
+// turns a little every frame, so the capsule, the ray, the doors' triggers, the Wife and the
+// navigation all run.
 #include <memory>
 
 #include "tests/support/TestWorld.h"
