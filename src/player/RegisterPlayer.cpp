@@ -1,6 +1,7 @@
 #include "player/RegisterPlayer.h"
 
 #include "player/CrouchInput.h"
+#include "player/GamepadLook.h"
 #include "player/GamepadUse.h"
 #include "player/LookTo.h"
 #include "player/MobileControls.h"
@@ -16,6 +17,7 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<PlayerAnimation>("PlayerAnimation");
   registry.Register<CrouchInput>("CrouchInput");
   registry.Register<GamepadUse>("GamepadUse");
+  registry.Register<GamepadLook>("GamepadLook");
   registry.Register<SteppController>("SteppController");
   registry.Register<ObjectHandFollow>("ObjectHandFollow");
   registry.Register<LookTo>("LookTo");

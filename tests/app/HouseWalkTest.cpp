@@ -108,3 +108,17 @@ TEST(GamepadUse, TheNorthButtonIsOneUsePressOnTheNextFrame) {
   }
   EXPECT_FALSE(InputDevices::Get()->keyboard().IsDown(Key::Space));
 }
+
+TEST_F(HouseWalk, ThePadsRightStickTurnsTheView) {
+  PlayerController* pc = player->GetComponent<PlayerController>();
+  float yaw = pc->cameraSettings.MouseX, pitch = pc->cameraSettings.MouseY;
+  keys().SetRightStick({1.0f, 0.5f});
+  world->Step(30);
+  keys().SetRightStick({0, 0});
+  world->Step();
+  EXPECT_GT(pc->cameraSettings.MouseX, yaw + 10.0f) << "right turns right";
+  EXPECT_GT(pc->cameraSettings.MouseY, pitch + 5.0f) << "up looks up";
+  float held = pc->cameraSettings.MouseX;
+  world->Step(10);
+  EXPECT_FLOAT_EQ(pc->cameraSettings.MouseX, held) << "a centred stick leaves the view alone";
+}

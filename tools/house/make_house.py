@@ -534,6 +534,7 @@ def build_player(scene):
         {"type": "InputController", "enabled": False},
         {"type": "CrouchInput"},
         {"type": "GamepadUse"},
+        {"type": "GamepadLook"},
         {"type": "PlayerController", "speed": 2.0, "gravityForce": 6.0, "gearDelayRot": 14,
          "GearTransform": "gear", "CrouChTransform": "cameraRig", "CrouchCamera": 0.1, "SpeedCrouch": 0.06,
          "SpeedWallkCrouch": 0.9, "imageCrouch": "crouchButton", "crouchSprite": "circle", "onUpSprite": "ring",
