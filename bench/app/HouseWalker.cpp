@@ -3,28 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Platform.h"
-#include "names/Names.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputDevices.h"
+#include "tests/support/GameWorld.h"
 
 namespace fd::bench {
 
 HouseWalker::HouseWalker() {
   log::SetStderr(false);
-  names::RegisterLayers();
-  app::RegisterAllComponents();
-  app::Options o;
-  o.headless = true;
-  world_ = std::make_unique<test::TestWorld>([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
-  world_->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+  world_ = test::MakeGameWorld();
   std::string error;
-  if (!world_->engine().LoadSceneNow(names::scene::kHouse, &error)) {
+  if (!test::LoadHouseAndWake(*world_, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     std::exit(1);
   }
-  // Past the wake-up intro: the player is handed control after about nine seconds.
-  for (int i = 0; i < 60 * 15 && !world_->scene().FindWithTag("Player"); ++i) world_->Step();
   world_->Step();
   InputDevices::Get()->virtualDevices().PressKey(Key::W);
 }

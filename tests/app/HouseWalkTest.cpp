@@ -2,13 +2,12 @@
 // press and walks into the corridor, all through virtual keys and the real physics.
 #include <gtest/gtest.h>
 
-#include "app/Platform.h"
 #include "house/DoorScript.h"
 #include "names/Names.h"
 #include "platform/input/InputDevices.h"
 #include "player/GamepadUse.h"
 #include "player/PlayerController.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameWorld.h"
 
 using namespace fd;
 
@@ -17,17 +16,10 @@ namespace {
 class HouseWalk : public testing::Test {
  protected:
   void SetUp() override {
-    names::RegisterLayers();
-    app::RegisterAllComponents();
-    app::Options o;
-    o.headless = true;
-    world = std::make_unique<test::TestWorld>([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
-    world->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+    world = test::MakeGameWorld();
     std::string error;
-    ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kHouse, &error)) << error;
-    // The wake-up intro hands over control after about ten seconds, and the Wife arrives.
-    for (int i = 0; i < 60 * 15 && !(player = world->scene().FindWithTag("Player")); ++i) world->Step();
-    ASSERT_NE(player, nullptr) << "the intro never handed over control";
+    player = test::LoadHouseAndWake(*world, &error);
+    ASSERT_NE(player, nullptr) << error;
     world->Step();
     // This walk is about the player and the doors: keep the Wife out of it.
     SceneObject* wife = world->scene().Find("Wife");

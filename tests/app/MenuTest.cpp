@@ -1,22 +1,16 @@
 // The placeholder menu: a click on Play loads the house.
 #include <gtest/gtest.h>
 
-#include "app/Platform.h"
 #include "names/Names.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputDevices.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameWorld.h"
 
 using namespace fd;
 
 TEST(Menu, ClickingPlayLoadsTheHouse) {
-  names::RegisterLayers();
-  app::RegisterAllComponents();
-  app::Options o;
-  o.headless = true;
-  test::TestWorld world([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
-  world.engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
-  world.engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+  auto game = test::MakeGameWorld();
+  test::TestWorld& world = *game;
   Screen::Set(1280, 720);
   std::string error;
   ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
@@ -32,14 +26,9 @@ TEST(Menu, ClickingPlayLoadsTheHouse) {
 }
 
 TEST(Menu, EnterOrThePadStartsTheGameToo) {
-  names::RegisterLayers();
-  app::RegisterAllComponents();
-  app::Options o;
-  o.headless = true;
   for (int way = 0; way < 2; ++way) {
-    test::TestWorld world([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
-    world.engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
-    world.engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+    auto game = test::MakeGameWorld();
+    test::TestWorld& world = *game;
     std::string error;
     ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
     world.Step(2);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/Platform.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -18,7 +17,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/nav/NavAgent.h"
 #include "run/GameController.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/GameWorld.h"
 #include "wife/WifeIA.h"
 
 using namespace fd;
@@ -67,11 +66,8 @@ bool Finite(const SceneObject& o) { return o.position().IsFinite() && o.rotation
 
 Result RunOne(std::uint64_t seed, double minutes) {
   Random::Seed(seed);
-  app::Options o;
-  o.headless = true;
-  test::TestWorld world([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
-  world.engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
-  world.engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+  auto game = test::MakeGameWorld();
+  test::TestWorld& world = *game;
   std::string error;
   if (!world.engine().LoadSceneNow(names::scene::kHouse, &error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
@@ -147,8 +143,6 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--minutes")) minutes = std::atof(argv[i + 1]);
   }
   log::SetStderr(false);
-  names::RegisterLayers();
-  app::RegisterAllComponents();
   Result total;
   auto start = std::chrono::steady_clock::now();
   for (int s = 0; s < seeds; ++s) {

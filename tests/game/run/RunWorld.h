@@ -51,6 +51,7 @@
 #include "services/RegisterServices.h"
 #include "tests/fixtures/nav/NavFixtures.h"
 #include "tests/game/services/RecordingAds.h"
+#include "tests/support/Prefabs.h"
 #include "tests/support/TestWorld.h"
 #include "wife/MusicController.h"
 #include "wife/ViewWife.h"
@@ -82,22 +83,7 @@ inline void RegisterAll() {
   RegisterRunComponents(r);
 }
 
-/// Copies the root of a prefab into a scene that is still being filled.
-inline fd::SceneObject* SpawnPrefab(fd::Engine& e, fd::Scene& into, const std::string& prefab) {
-  std::string error;
-  auto doc = e.loader().ParseText(R"({"name": "Spawn", "objects": [{"id": "p", "prefab": ")" + prefab + R"("}]})",
-                                  "spawn.json", &error);
-  if (!doc) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  std::unique_ptr<fd::Scene> source = e.Build(*doc, -1, &error);
-  if (!source) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return into.Instantiate(*source->roots().front());
-}
+using fd::test::SpawnPrefab;
 
 /// A body controller with the two parameters the player drives.
 inline fd::ControllerRef BodyController() {

@@ -24,6 +24,7 @@
 #include "player/RegisterPlayer.h"
 #include "tests/fixtures/nav/NavFixtures.h"
 #include "tests/fixtures/physics/PhysicsFixtures.h"
+#include "tests/support/Prefabs.h"
 #include "tests/support/TestWorld.h"
 #include "wife/LooktToPlayer.h"
 #include "wife/MusicController.h"
@@ -69,22 +70,7 @@ inline void InstallWifeWorld(fd::Engine& e) {
   r.Register<GameController>("GameController");
 }
 
-/// Copies the root of a prefab into a scene that is still being filled.
-inline fd::SceneObject* SpawnPrefab(fd::Engine& e, fd::Scene& into, const std::string& prefab) {
-  std::string error;
-  auto doc = e.loader().ParseText(R"({"name": "Spawn", "objects": [{"id": "p", "prefab": ")" + prefab + R"("}]})",
-                                  "spawn.json", &error);
-  if (!doc) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  std::unique_ptr<fd::Scene> source = e.Build(*doc, -1, &error);
-  if (!source) {
-    ADD_FAILURE() << error;
-    return nullptr;
-  }
-  return into.Instantiate(*source->roots().front());
-}
+using fd::test::SpawnPrefab;
 
 /// Where things stand when the scene starts.
 struct Layout {
