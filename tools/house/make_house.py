@@ -4,20 +4,16 @@
 The plan is data (rooms, walls with door openings, furniture, lights); this script turns it into
 scene objects. Run it after changing the plan:  python3 tools/house/make_house.py
 """
-import json
-import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from houselib import *  # noqa: E402,F401,F403
+import sections  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 OUT = os.path.join(ROOT, "assets", "scenes", "House.json")
 
-# Component that marks static geometry for the navigation mesh (None: leave it out).
-NAV_SOURCE = os.environ.get("HOUSE_NAV_SOURCE", "NavMeshSource") or None
-
-WALL_H = 2.8
-WALL_T = 0.15
-DOOR_W = 1.2
-DOOR_H = 2.1
 
 # Rooms: name -> (x0, z0, x1, z1), floor texture, floor colour.
 ROOMS = {
@@ -52,82 +48,6 @@ WALLS = [
     ("x", 18, 19, 25, []),
     ("z", 25, 0, 18, [(9, 6.0, 2.6, "garagedoor")]),
 ]
-
-
-def r(v):
-    return round(float(v), 3)
-
-
-def vec(*xs):
-    return [r(x) for x in xs]
-
-
-class Scene:
-    def __init__(self):
-        self.objects = []
-        self.ids = set()
-
-    def uid(self, base):
-        base = base.replace(" ", "")
-        i, name = 1, base
-        while name in self.ids:
-            i += 1
-            name = f"{base}{i}"
-        self.ids.add(name)
-        return name
-
-
-def obj(scene, name, pos=None, rot=None, scale=None, comps=None, children=None, tag=None, layer=None,
-        active=None, oid=None, prefab=None, overrides=None):
-    o = {}
-    if oid is not False:
-        o["id"] = scene.uid(oid or name)
-    if prefab:
-        o["prefab"] = prefab
-    o["name"] = name
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is False:
-        o["active"] = False
-    if pos is not None:
-        o["position"] = vec(*pos)
-    if rot is not None and any(abs(a) > 1e-6 for a in rot):
-        o["rotation"] = vec(*rot)
-    if scale is not None:
-        o["scale"] = vec(*scale)
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    if overrides:
-        o["overrides"] = overrides
-    return o
-
-
-def renderer(color, texture=None, uv=None, extra=None):
-    c = {"type": "MeshRenderer", "color": vec(*color)}
-    if texture:
-        c["texture"] = texture
-    floats = dict(extra or {})
-    if uv:
-        floats["_UVScale"] = uv
-    if floats:
-        c["floats"] = floats
-    return c
-
-
-def box(scene, name, center, size, color, texture=None, uv=None, collide=True, tag=None, nav=False,
-        mesh="box", rot=None, extra_comps=None, extra=None, layer=None):
-    comps = [{"type": "MeshFilter", "mesh": mesh} if mesh != "box" else {"type": "MeshFilter"},
-             renderer(color, texture, uv, extra)]
-    if collide:
-        comps.append({"type": "BoxCollider"})
-    if nav and NAV_SOURCE:
-        comps.append({"type": NAV_SOURCE})
-    comps += extra_comps or []
-    return obj(scene, name, pos=center, scale=size, comps=comps, tag=tag, rot=rot, layer=layer)
 
 
 # Room doors: opening kind -> (hinge position, closed yaw, open yaw, isMax, locked).
@@ -238,13 +158,6 @@ DARKWOOD = [0.28, 0.18, 0.11]
 FABRIC = [0.35, 0.12, 0.12]
 
 
-def panel(scene, name, pos, size, colour, nav=True):
-    p = box(scene, name, pos, size, colour, "wood", 1.2, nav=nav)
-    p.pop("id", None)
-    scene.ids.discard(name)
-    return p
-
-
 def wardrobe(scene, name, back, yaw, width, height, depth, colour=DARKWOOD):
     """A carcass against a wall with two hinged leaves. back: middle of its back at floor level;
     yaw turns its front (local +Z) away from the wall."""
@@ -341,17 +254,6 @@ def build_furniture(scene):
     return f
 
 
-def ui(scene, name, anchor, pos, size, comps=None, children=None, active=None, pivot=None, oid=None):
-    rt = {"type": "RectTransform", "anchorMin": list(anchor[0]), "anchorMax": list(anchor[1]),
-          "anchoredPosition": list(pos), "sizeDelta": list(size)}
-    if pivot:
-        rt["pivot"] = list(pivot)
-    return obj(scene, name, comps=[rt] + (comps or []), children=children, active=active, oid=oid)
-
-
-CENTER = ((0.5, 0.5), (0.5, 0.5))
-
-
 def build_hud(scene):
     """Crosshair, hand prompt, item name and the message line."""
     kids = [
@@ -406,10 +308,6 @@ PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3
 WIFE_SPAWNS = [(6.5, 2.0), (17.0, 2.5), (22.5, 15.5)]
 NOISES = [(6.0, 9.0), (12.0, 9.0), (10.5, 5.5)]
 HARD_FLOOR = [(4.5, 6.5), (3.5, 11.5)]
-
-
-def point(scene, name, x, z, oid=False):
-    return obj(scene, name, oid=oid, pos=(x, 0, z))
 
 
 def noise_spot(scene, name, x, z):
@@ -571,6 +469,8 @@ def main():
     objects.extend(build_run(scene))
 
     objects.append(build_controls(scene))
+    # The later sections (items, puzzles, hazards, front end) each add their own objects.
+    objects.extend(sections.build_all(scene))
     doc = {"name": "House",
            # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
            "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},
@@ -580,27 +480,6 @@ def main():
         f.write(dumps(doc))
         f.write("\n")
     print(f"wrote {OUT}: {count(objects)} objects")
-
-
-def count(objs):
-    return sum(1 + count(o.get("children", [])) for o in objs)
-
-
-def dumps(v, indent=0):
-    """JSON with one object per line group and short lists kept on one line."""
-    pad = "    " * indent
-    if isinstance(v, dict):
-        if all(not isinstance(x, (dict, list)) or (isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x))
-               for x in v.values()) and len(json.dumps(v)) < 110:
-            return json.dumps(v)
-        items = [f'{pad}    {json.dumps(k)}: {dumps(x, indent + 1)}' for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        if all(not isinstance(x, (dict, list)) for x in v):
-            return json.dumps(v)
-        items = [f"{pad}    {dumps(x, indent + 1)}" for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return json.dumps(v)
 
 
 if __name__ == "__main__":

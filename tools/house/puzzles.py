@@ -1,0 +1,6 @@
+"""House section: puzzles."""
+from houselib import *  # noqa: F401,F403
+
+
+def build(scene):
+    return []
