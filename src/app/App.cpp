@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/OptionHooks.h"
 #include "app/Platform.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
@@ -79,6 +80,11 @@ int Run(const Options& o) {
   eo.headless = o.headless;
   Engine engine(eo);
   InstallPlatform(engine, o, window.get());
+  // Before the first frame, so nothing is ever drawn or heard with other options.
+  StartOptions(engine, o, window.get());
+  struct StopAtExit {
+    ~StopAtExit() { StopOptions(); }
+  } stopAtExit;
   if (o.view) {
     InstallSceneViewer(engine);
     FreeFlyCamera::SetNavSource([](Scene& scene, std::vector<Vec3>& triangles, std::vector<Vec3>& lines) {

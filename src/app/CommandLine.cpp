@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "app/OptionHooks.h"
+#include "platform/core/GameOptions.h"
+
 namespace fd::app {
 namespace {
 
@@ -29,8 +32,11 @@ std::string Usage() {
          "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
          "  --ads on|off          turn the interstitial cards on or off\n"
          "  --check-scene FILE    check a scene file and exit (non-zero with a message when bad)\n"
+         "  --option KEY=VALUE    set an option for this run only, not saved (repeatable)\n"
          "  --version             print the version and exit\n"
-         "  --help                print this text and exit\n";
+         "  --help                print this text and exit\n"
+         "option keys (kept in options.txt; the options screen sets them too):\n" +
+         GameOptions::Get().HelpText();
 }
 
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error) {
@@ -75,6 +81,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     } else if (a == "--ads") {
       if (!value(v) || (v != "on" && v != "off")) return fail("--ads takes on or off");
       o.ads = v == "on";
+    } else if (a == "--option") {
+      if (!value(v)) return fail("--option needs KEY=VALUE, for example --option fov=90");
+      std::string why;
+      if (!CheckOptionArgs({v}, &why)) return fail(why);
+      o.optionArgs.push_back(v);
     } else if (a == "--size") {
       long long w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;

@@ -22,11 +22,14 @@ struct Options {
   std::string screenshot;
   int width = 1280, height = 720;
   int fpsCap = 0;
+  /// --option KEY=VALUE, in order: options for this run only.
+  std::vector<std::string> optionArgs;
 };
 
-/// Parses argv; on a bad option returns nullopt and puts the message in error.
+/// Parses argv; on a bad option returns nullopt and puts the message in error. --option values
+/// are checked against the option keys (app::DefineOptions must have run).
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string* error);
-/// The usage text printed by --help and after a bad option.
+/// The usage text printed by --help and after a bad option, with the option keys.
 std::string Usage();
 
 }  // namespace fd::app

@@ -7,9 +7,11 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/OptionHooks.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  fd::app::DefineOptions();
   std::string error;
   auto options = fd::app::Parse(args, &error);
   if (!options) {

@@ -1,6 +1,7 @@
 #include "player/GamepadUse.h"
 
 #include "platform/input/InputDevices.h"
+#include "player/PlayerOptions.h"
 
 void GamepadUse::Update() {
   fd::InputDevices* input = fd::InputDevices::Get();
@@ -10,7 +11,7 @@ void GamepadUse::Update() {
     v.ReleaseKey(fd::Key::Space);
     holding_ = false;
   }
-  if (input->gamepad().WasPressedThisFrame(fd::GamepadButton::North)) {
+  if (BoundPressedThisFrame("pad_use", *input)) {
     v.PressKey(fd::Key::Space);
     holding_ = true;
   }

@@ -1,6 +1,7 @@
 #include "player/InputController.h"
 
 #include "platform/input/InputDevices.h"
+#include "player/PlayerOptions.h"
 
 namespace {
 
@@ -15,9 +16,16 @@ void InputController::OnEnable() {
   // check, so a key held now counts at once; the buttons wait for a new press.
   inputSytem = std::make_unique<InputSystem>();
   inputSytem->Enable();
+  // A rebinding in the options screen takes effect at once.
+  std::vector<std::string> keys;
+  for (const BindSlot& s : BindSlots()) keys.push_back(s.key);
+  fd::GameOptions::Get().Watch(this, std::move(keys), [this] {
+    if (inputSytem && inputSytem->asset) ApplyBindingOptions(*inputSytem->asset);
+  });
 }
 
 void InputController::OnDisable() {
+  fd::GameOptions::Get().Unwatch(this);
   if (inputSytem) inputSytem->Disable();
 }
 
@@ -48,10 +56,10 @@ bool InputController::UseItem() const {
   const fd::InputDevices* d = fd::InputDevices::Get();
   if (!d) return false;
   if (d->touch().present) return Interact();
-  return d->keyboard().WasPressedThisFrame(fd::Key::Space);
+  return BoundPressedThisFrame("key_use", *d);
 }
 
 bool InputController::Exit() const {
   const fd::InputDevices* d = fd::InputDevices::Get();
-  return d && d->keyboard().WasPressedThisFrame(fd::Key::Escape);
+  return d && BoundPressedThisFrame("key_leave", *d);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "player/PlayerInputActions.h"
+#include "player/PlayerOptions.h"
 
 InputSystem::InputSystem() : asset(fd::ActionSet::FromJson(kPlayerInputActions)) {
   m_Player = asset->FindActionMap("Player", true);
@@ -16,6 +17,8 @@ InputSystem::InputSystem() : asset(fd::ActionSet::FromJson(kPlayerInputActions))
   m_Player_Interact = find("Interact");
   m_Player_Crouch = find("Crouch");
   m_Player_DropObject = find("DropObject");
+  // The player's own bindings, from the options.
+  ApplyBindingOptions(*asset);
 }
 
 InputSystem::~InputSystem() { Dispose(); }

@@ -8,6 +8,7 @@
 #include "player/CursorController.h"
 #include "player/InputController.h"
 #include "player/PlayerAnimation.h"
+#include "player/PlayerOptions.h"
 #include "player/TrapContact.h"
 
 void PlayerController::Start() {
@@ -56,6 +57,8 @@ void PlayerController::Look(float dt) {
   if (!inputController) return;
   std::optional<fd::Vec2> d = inputController->GetMouseAxis();
   if (!d) return;
+  // The pad's stick arrives here as mouse motion, so one flip serves both.
+  if (fd::GameOptions::Get().Flag(opt::kInvertY)) d->y = -d->y;
   LookStep(cameraSettings, gameObject(), GearTransform.Get(), gearDelayRot, *d, dt);
 }
 

@@ -1,5 +1,6 @@
 #include "player/RegisterPlayer.h"
 
+#include "player/Captions.h"
 #include "player/CrouchInput.h"
 #include "player/GamepadLook.h"
 #include "player/GamepadUse.h"
@@ -10,9 +11,12 @@
 #include "player/ObjectHandFollow.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
+#include "player/PlayerOptions.h"
 #include "player/SteppController.h"
 
 void RegisterPlayerComponents(fd::TypeRegistry& registry) {
+  // The options these components read exist before any scene does.
+  DefineGameOptions(fd::GameOptions::Get());
   registry.Register<PlayerController>("PlayerController");
   registry.Register<PlayerAnimation>("PlayerAnimation");
   registry.Register<CrouchInput>("CrouchInput");
@@ -24,4 +28,5 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<MobileControls>("MobileControls");
   registry.Register<MobileRotateScreen>("MobileRotateScreen");
   registry.Register<MobileTouch>("MobileTouch");
+  registry.Register<Captions>("Captions");
 }

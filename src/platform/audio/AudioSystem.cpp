@@ -76,7 +76,23 @@ void AudioSystem::ApplyFree(const Free& f) const {
   SetPlacement(f.voice, s.position, s.spatialBlend, s.minDistance, s.maxDistance, s.rolloff);
 }
 
+void AudioSystem::AddHearing(const void* owner, Hearing fn) {
+  hearings_.emplace_back(owner, std::make_shared<Hearing>(std::move(fn)));
+}
+
+void AudioSystem::RemoveHearing(const void* owner) {
+  std::erase_if(hearings_, [owner](const auto& h) { return h.first == owner; });
+}
+
+void AudioSystem::Heard(const HeardSound& sound) {
+  if (hearings_.empty() || !sound.clip) return;
+  // A copy: a hearing may add or remove hearings.
+  auto due = hearings_;
+  for (const auto& h : due) (*h.second)(sound);
+}
+
 void AudioSystem::PlayOneShot(SoundSource& owner, const SoundClip& clip, float volumeScale) {
+  Heard({clip.data(), owner.gameObject().position(), owner.spatialBlend >= 0.5f, false, owner.category});
   if (!device_ || !device_->available()) return;
   unsigned buffer = device_->BufferFor(clip.data());
   if (!buffer) return;
@@ -101,6 +117,7 @@ void AudioSystem::StopOneShots(SoundSource& owner) {
 }
 
 unsigned AudioSystem::PlayFree(const SoundClip& clip, const FreeVoiceSettings& settings) {
+  Heard({clip.data(), settings.position, settings.spatialBlend >= 0.5f, false, settings.category});
   if (!device_ || !device_->available()) return 0;
   unsigned buffer = device_->BufferFor(clip.data());
   if (!buffer) return 0;

@@ -2,6 +2,7 @@
 // AudioSystem: the per-scene side of sound. Each frame (late phase) it places the listener at
 // the main view, starts delayed plays that are due, keeps playing voices in step with their
 // sources, and hands finished voices back to the device.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,16 @@ struct FreeVoiceSettings {
   SoundCategory category = SoundCategory::Effects;
 };
 
+/// A sound that began (or a looping one that was stopped), as captions hear it. Reported
+/// whether or not a device mixes it, so headless runs caption the same sounds.
+struct HeardSound {
+  std::shared_ptr<const ClipData> clip;
+  Vec3 position;
+  bool positioned = false;  ///< mostly positioned in the world (else plain 2D)
+  bool stopped = false;
+  SoundCategory category = SoundCategory::Effects;
+};
+
 class AudioSystem : public SceneSystem {
  public:
   explicit AudioSystem(Scene& scene);
@@ -41,6 +52,13 @@ class AudioSystem : public SceneSystem {
   bool IsFreePlaying(unsigned id) const;
   /// Voices sounding now: main voices, one-shots and free voices.
   int activeVoices() const;
+
+  using Hearing = std::function<void(const HeardSound&)>;
+  /// Calls fn for every sound this scene starts from now on, until RemoveHearing(owner).
+  void AddHearing(const void* owner, Hearing fn);
+  void RemoveHearing(const void* owner);
+  /// Tells every hearing of a sound (sources and timelines call it).
+  void Heard(const HeardSound& sound);
 
   // Used by SoundSource.
   void Add(SoundSource* s);
@@ -70,6 +88,7 @@ class AudioSystem : public SceneSystem {
   std::vector<OneShot> oneShots_;
   std::vector<Free> free_;
   unsigned nextFreeId_ = 1;
+  std::vector<std::pair<const void*, std::shared_ptr<Hearing>>> hearings_;
 };
 
 /// Adds the sound device to the engine (once) and an AudioSystem to every new scene.

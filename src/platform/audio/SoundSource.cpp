@@ -69,6 +69,7 @@ void SoundSource::StartNow() {
   auto data = clip.data();
   playLength_ = data ? data->length() / Clamp(pitch, 0.01f, 10.0f) : 0.0f;
   AudioSystem* a = system();
+  if (a) a->Heard({data, gameObject().position(), spatialBlend >= 0.5f, false, category});
   AudioDevice* d = a ? a->device() : nullptr;
   if (!d || !d->available() || !data) return;
   unsigned buffer = d->BufferFor(data);
@@ -89,6 +90,9 @@ void SoundSource::ReleaseVoice() {
 }
 
 void SoundSource::Stop() {
+  // A loop that ends is news (the chase music stops); a one-off clip cut short is not.
+  if (loop && state_ == State::Playing && isPlaying())
+    if (AudioSystem* a = system()) a->Heard({clip.data(), gameObject().position(), spatialBlend >= 0.5f, true, category});
   state_ = State::Stopped;
   ReleaseVoice();
   if (AudioSystem* a = system()) a->StopOneShots(*this);

@@ -15,6 +15,11 @@ struct ActionBinding {
   std::string action;
   bool isComposite = false;
   bool isPartOfComposite = false;
+  /// Set by InputAction::ApplyBindingOverride (a player's rebinding); empty: path applies.
+  std::string overridePath;
+
+  /// The control this binding reads: the override when there is one.
+  const std::string& effectivePath() const { return overridePath.empty() ? path : overridePath; }
 
   /// As a mask: every non-empty field of this record matches the binding's (paths, names and
   /// action names case-insensitively; groups when they share one ';'-separated group).

@@ -137,6 +137,25 @@ bool InputAction::WasPerformedThisFrame() const {
   return enabled_ && performedFrame_ != 0 && performedFrame_ == CurrentFrame();
 }
 
+bool InputAction::ApplyBindingOverride(std::size_t binding, const std::string& path) {
+  if (binding >= bindings_.size() || bindings_[binding].isComposite) return false;
+  auto control = ParseControlPath(path.empty() ? bindings_[binding].path : path);
+  if (!control) return false;
+  bindings_[binding].overridePath = path;
+  for (Part& p : parts_)
+    if (p.binding == binding) p.control = *control;
+  // The old control may be held now; the new one counts from its next press.
+  for (Source& s : sources_)
+    if (enabled_ && s.live && InputDevices::Get()) s.holdOff = SourceValue(s) != Vec2{};
+  return true;
+}
+
+int InputAction::FindBinding(const ActionBinding& mask) const {
+  for (std::size_t i = 0; i < bindings_.size(); ++i)
+    if (mask.Matches(bindings_[i])) return static_cast<int>(i);
+  return -1;
+}
+
 Vec2 InputAction::SourceValue(const Source& s) const {
   const InputDevices& d = *InputDevices::Get();
   if (s.partCount == 1 && parts_[s.firstPart].role == 4) return ReadControl(parts_[s.firstPart].control, d);

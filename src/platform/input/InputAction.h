@@ -88,6 +88,12 @@ class InputAction {
   ActionMap& actionMap() const { return *map_; }
   /// This action's bindings, in map order.
   const std::vector<ActionBinding>& bindings() const { return bindings_; }
+  /// Makes binding (an index into bindings()) read another control; an empty path removes the
+  /// override. False (nothing changes) for a composite's head, a bad index or an unknown path.
+  bool ApplyBindingOverride(std::size_t binding, const std::string& path);
+  bool RemoveBindingOverride(std::size_t binding) { return ApplyBindingOverride(binding, {}); }
+  /// The index of the first binding that mask matches (see ActionBinding::Matches), or -1.
+  int FindBinding(const ActionBinding& mask) const;
 
   void Enable();
   /// Reads neutral and reports no press from now on; an action in progress is canceled.

@@ -76,8 +76,8 @@ float AxisValue(SDL_GameController* gc, SDL_GameControllerAxis axis) {
 }
 
 // SDL's stick y grows downwards; ours grows upwards.
-Vec2 Stick(SDL_GameController* gc, SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
-  return ApplyRadialDeadZone({AxisValue(gc, x), -AxisValue(gc, y)});
+Vec2 Stick(SDL_GameController* gc, SDL_GameControllerAxis x, SDL_GameControllerAxis y, float deadZone) {
+  return ApplyRadialDeadZone({AxisValue(gc, x), -AxisValue(gc, y)}, deadZone);
 }
 
 Vec2 Stronger(Vec2 a, Vec2 b) { return b.SqrLength() > a.SqrLength() ? b : a; }
@@ -295,8 +295,8 @@ void InputDevices::BeginFrame() {
     if (p) {
       for (Physical::Pad& pad : p->pads) {
         SDL_GameController* gc = pad.controller;
-        g.leftStick = Stronger(g.leftStick, Stick(gc, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY));
-        g.rightStick = Stronger(g.rightStick, Stick(gc, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY));
+        g.leftStick = Stronger(g.leftStick, Stick(gc, SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, deadZone_));
+        g.rightStick = Stronger(g.rightStick, Stick(gc, SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY, deadZone_));
         g.leftTrigger = std::max(g.leftTrigger, std::max(0.0f, AxisValue(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT)));
         g.rightTrigger = std::max(g.rightTrigger, std::max(0.0f, AxisValue(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT)));
         g.down |= pad.buttonEvents.Take();

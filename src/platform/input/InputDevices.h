@@ -44,6 +44,9 @@ class InputDevices : public EngineModule {
 
   /// Frames sampled so far; "pressed this frame" means pressed in the sample of this number.
   std::uint64_t frame() const { return frame_; }
+  /// Stick lengths up to this read 0 on physical pads (virtual sticks have none).
+  float stickDeadZone() const { return deadZone_; }
+  void SetStickDeadZone(float lower) { deadZone_ = Clamp(lower, 0.0f, 0.9f); }
   /// Physical game controllers open now.
   int physicalGamepadCount() const;
 
@@ -59,6 +62,7 @@ class InputDevices : public EngineModule {
   TouchTracker touches_;
   bool mouseVirtualLast_ = false;
   std::uint64_t frame_ = 0;
+  float deadZone_ = 0.2f;
 };
 
 }  // namespace fd

@@ -46,10 +46,14 @@ Mat4 Camera::viewMatrix() const {
   return (Mat4::TRS(o.position(), o.rotation(), Vec3::One())).Inverse();
 }
 
+float Camera::effectiveFieldOfView() const {
+  return mainFieldOfView > 0.0f && gameObject().tag == "MainCamera" ? mainFieldOfView : fieldOfView;
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
   float n = nearClipPlane > 1e-4f ? nearClipPlane : 1e-4f;
   float f = farClipPlane > n * 1.001f ? farClipPlane : n * 1.001f + 1e-3f;
-  float fov = Clamp(fieldOfView, 1.0f, 179.0f);
+  float fov = Clamp(effectiveFieldOfView(), 1.0f, 179.0f);
   return Mat4::Perspective(fov, aspect > 1e-4f ? aspect : 1.0f, n, f);
 }
 

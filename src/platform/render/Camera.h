@@ -19,7 +19,13 @@ class Camera : public Component {
   Rgba backgroundColor{0.015f, 0.015f, 0.02f, 1.0f};
   float depth = 0.0f;
 
+  /// Above 0: the field of view of every camera tagged "MainCamera" (the player's option);
+  /// cutscene cameras keep their own.
+  static inline float mainFieldOfView = 0.0f;
+
   static void Describe(TypeBuilder<Camera>& t);
+  /// The field of view this camera renders with.
+  float effectiveFieldOfView() const;
   void OnEnable() override;
   void OnDisable() override;
 

@@ -174,7 +174,7 @@ void RenderWorld::UpdateVisibility() {
     view.rotation = cam->gameObject().rotation();
     view.view = cam->viewMatrix();
     view.projection = cam->projectionMatrix(aspect);
-    view.fieldOfView = cam->fieldOfView;
+    view.fieldOfView = cam->effectiveFieldOfView();
     viewProjection_ = view.projection * view.view;
     frustum_ = Frustum::FromMatrix(viewProjection_);
   }

@@ -207,6 +207,8 @@ void TimelinePlayer::StartAudio(double from, double to) {
       FreeVoiceSettings f;
       f.volume = c.volume;
       f.spatialBlend = 0.0f;
+      // Cutscenes follow the music volume.
+      f.category = SoundCategory::Music;
       // A bound object with a sound source lends its place and settings.
       if (SoundSource* s = o ? o->GetComponent<SoundSource>() : nullptr) {
         f.position = o->position();
@@ -215,7 +217,6 @@ void TimelinePlayer::StartAudio(double from, double to) {
         f.minDistance = s->minDistance;
         f.maxDistance = s->maxDistance;
         f.rolloff = static_cast<int>(s->rolloff);
-        f.category = s->category;
       }
       if (unsigned id = audio->PlayFree(c.sound, f)) voices_.push_back(id);
     }
