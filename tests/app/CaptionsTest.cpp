@@ -1,0 +1,126 @@
+// Captions in the real house: what is heard, from where, and nothing while they are off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/OptionHooks.h"
+#include "house/DoorScript.h"
+#include "platform/audio/SoundSource.h"
+#include "platform/core/GameOptions.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "player/Captions.h"
+#include "player/PlayerController.h"
+#include "player/PlayerOptions.h"
+#include "tests/support/GameWorld.h"
+
+using namespace fd;
+
+namespace {
+
+class HouseCaptions : public testing::Test {
+ protected:
+  void SetUp() override {
+    app::DefineOptions();
+    world = test::MakeGameWorld();
+    std::string error;
+    player = test::LoadHouseAndWake(*world, &error);
+    ASSERT_NE(player, nullptr) << error;
+    world->Step();
+    captions = world->scene().FindObjectOfType<Captions>();
+    ASSERT_NE(captions, nullptr) << "the HUD carries the captions";
+  }
+  void TearDown() override { GameOptions::Get().Clear(); }
+
+  void CaptionsOn(bool on) {
+    std::string why;
+    ASSERT_TRUE(GameOptions::Get().SetForRun(opt::kCaptions, on ? "on" : "off", &why)) << why;
+  }
+  // Turns the player so that p is at the given angle from the view (0 ahead, 90 right).
+  void Face(Vec3 p, float angle) {
+    Vec3 d = p - player->position();
+    float yaw = std::atan2(d.x, d.z) * 57.29578f - angle;
+    PlayerController* pc = player->GetComponent<PlayerController>();
+    pc->cameraSettings.MouseX = yaw;
+    pc->cameraSettings.MouseY = 0;
+    player->SetRotation(Quat::Euler(0, yaw, 0));
+  }
+  const Captions::Line* Showing(const std::string& caption) const {
+    for (const Captions::Line& l : captions->lines())
+      if (l.caption == caption) return &l;
+    return nullptr;
+  }
+
+  std::unique_ptr<test::TestWorld> world;
+  SceneObject* player = nullptr;
+  Captions* captions = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HouseCaptions, TheWifeWalkingBehindThePlayerIsCaptionedBehind) {
+  CaptionsOn(true);
+  SceneObject* wife = world->scene().Find("Wife");
+  ASSERT_NE(wife, nullptr);
+  const Captions::Line* steps = nullptr;
+  for (int i = 0; i < 60 * 20 && !(steps = Showing("[slow footsteps]")); ++i) {
+    Face(wife->position(), 180);
+    world->Step();
+  }
+  ASSERT_NE(steps, nullptr) << "her steps were never captioned";
+  EXPECT_EQ(steps->where.rfind("behind", 0), 0u) << steps->where;
+  // Her steps repeat; they stay one line.
+  for (int i = 0; i < 60; ++i) {
+    Face(wife->position(), 180);
+    world->Step();
+  }
+  int lines = 0;
+  for (const Captions::Line& l : captions->lines()) lines += l.caption == "[slow footsteps]";
+  EXPECT_EQ(lines, 1);
+}
+
+TEST_F(HouseCaptions, ADoorToTheLeftSaysLeftAboveTheMessageLine) {
+  world->scene().Find("Wife")->SetActive(false);
+  CaptionsOn(true);
+  DoorScript* door = world->scene().Find("BedroomDoor")->GetComponent<DoorScript>();
+  ASSERT_NE(door, nullptr);
+  Face(door->gameObject().position(), -90);
+  world->Step();
+  door->Action();
+  world->Step(2);
+  const Captions::Line* creak = Showing("[door creaks]");
+  ASSERT_NE(creak, nullptr);
+  EXPECT_EQ(creak->where.rfind("left", 0), 0u) << creak->where;
+
+  // Laid out, the box stays clear of the message line.
+  world->Step();
+  auto* box = captions->gameObject().GetComponent<RectTransform>();
+  auto* message = world->scene().Find("Message")->GetComponent<RectTransform>();
+  ASSERT_TRUE(box->laidOut() && message->laidOut());
+  float boxBottom = box->screenCorners()[0].y, messageTop = message->screenCorners()[1].y;
+  EXPECT_LT(boxBottom, messageTop) << "screen y grows downwards: the box ends above the message";
+  EXPECT_TRUE(captions->text->enabled());
+}
+
+TEST_F(HouseCaptions, CaptionsOffShowNothing) {
+  world->scene().Find("Wife")->SetActive(false);
+  CaptionsOn(false);
+  DoorScript* door = world->scene().Find("BedroomDoor")->GetComponent<DoorScript>();
+  door->Action();
+  world->Step(5);
+  EXPECT_TRUE(captions->lines().empty());
+  EXPECT_FALSE(captions->text->enabled());
+  EXPECT_FALSE(captions->box->enabled());
+}
+
+TEST(CaptionWords, SidesAndNearness) {
+  struct Case {
+    Vec3 at;
+    const char* says;
+  } cases[] = {{{0, 0, 2}, "ahead, close"}, {{-5, 0, 0}, "left, near"},  {{5, 0, 1}, "right, near"},
+               {{0, 0, -12}, "behind, far"}, {{3, 0, -3}, "behind, near"}, {{0, 2, 0.1f}, "here, close"}};
+  for (const Case& c : cases) EXPECT_EQ(Captions::Where({0, 0, 0}, Quat::Euler(0, 0, 0), c.at), c.says) << c.says;
+  // Turned to face +X, a sound at +Z is on the left.
+  EXPECT_EQ(Captions::Where({0, 0, 0}, Quat::Euler(0, 90, 0), {0, 0, 5}), "left, near");
+  EXPECT_GE(Captions::FontSize("large") * 1080.0f / 720.0f, 46.0f) << "large is at least 46 px at 1080p";
+}

@@ -1,0 +1,306 @@
+// Options taking effect in the real game: the command line, the house's camera and look, the
+// bindings, the sound mixer and the final picture, and a run that an empty options file
+// leaves exactly as it was.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/CommandLine.h"
+#include "app/OptionHooks.h"
+#include "names/Names.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/GameOptions.h"
+#include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/input/InputDevices.h"
+#include "platform/render/Camera.h"
+#include "platform/render/QualitySettings.h"
+#include "player/InputController.h"
+#include "player/PlayerController.h"
+#include "player/PlayerOptions.h"
+#include "tests/platform/audio/LoopbackWorld.h"
+#include "tests/platform/render/RenderFixture.h"
+#include "tests/support/GameWorld.h"
+
+using namespace fd;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts the options over an options file in the world's home, as the game does at start.
+class OptionsRun {
+ public:
+  OptionsRun(Engine& engine, const fs::path& home, std::vector<std::string> args = {}, Window* window = nullptr)
+      : store_((home / "config" / "options.txt").string()) {
+    app::DefineOptions();
+    app::Options o;
+    o.optionArgs = std::move(args);
+    app::StartOptions(engine, o, window, &store_);
+  }
+  ~OptionsRun() {
+    app::StopOptions();
+    GameOptions::Get().Clear();
+  }
+  SettingsStore& store() { return store_; }
+
+ private:
+  SettingsStore store_;
+};
+
+class HouseOptions : public testing::Test {
+ protected:
+  void Wake() {
+    world = test::MakeGameWorld();
+    std::string error;
+    player = test::LoadHouseAndWake(*world, &error);
+    ASSERT_NE(player, nullptr) << error;
+    if (SceneObject* wife = world->scene().Find("Wife")) wife->SetActive(false);
+    world->Step();
+  }
+  VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
+
+  std::unique_ptr<test::TestWorld> world;
+  SceneObject* player = nullptr;
+};
+
+}  // namespace
+
+TEST(OptionArgs, AreCheckedAtStartAndRepeatable) {
+  app::DefineOptions();
+  std::string error;
+  auto o = app::Parse({"--option", "fov=90", "--option", "captions=on", "--option", "key_pick_up=<Keyboard>/f"}, &error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->optionArgs.size(), 3u);
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  } cases[] = {{{"--option", "zoom=2"}, "unknown option 'zoom'"},
+               {{"--option", "fov=200"}, "from 60 to 110"},
+               {{"--option", "fov"}, "KEY=VALUE"},
+               {{"--option"}, "KEY=VALUE"},
+               {{"--option", "caption_size=huge"}, "small, medium, large"},
+               {{"--option", "key_pick_up=<Gamepad>/buttonSouth"}, "not a key"}};
+  for (const Case& c : cases) {
+    EXPECT_FALSE(app::Parse(c.args, &error)) << c.args.back();
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+  EXPECT_NE(app::Usage().find("caption_size"), std::string::npos) << "--help lists the keys";
+}
+
+TEST(OptionArgs, TheGameRefusesABadOneWithStatusTwoAndSavesNoGoodOne) {
+  fs::path home = fs::temp_directory_path() / ("fd-optargs-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  std::string bin = FIVEDAYS_BINARY;
+  std::string quiet = " >/dev/null 2>&1";
+  int bad = std::system((bin + " --headless --frames 1 --home " + home.string() + " --option fov=500" + quiet).c_str());
+  EXPECT_EQ(WEXITSTATUS(bad), 2);
+  int good = std::system(
+      (bin + " --headless --frames 2 --home " + home.string() + " --option fov=90 --option captions=on" + quiet).c_str());
+  EXPECT_EQ(WEXITSTATUS(good), 0);
+  EXPECT_FALSE(fs::exists(home / "config" / "options.txt")) << "a run's options are never saved";
+  fs::remove_all(home);
+}
+
+TEST_F(HouseOptions, FieldOfViewReachesThePlayerCameraOnly) {
+  Wake();
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  ASSERT_EQ(cam->gameObject().tag, names::tag::kMainCamera);
+  Mat4 before = cam->projectionMatrix(16.0f / 9.0f);
+  {
+    OptionsRun run(world->engine(), world->home());
+    EXPECT_EQ(cam->effectiveFieldOfView(), opt::kDefaultFov) << "the default is the house camera's own";
+    GameOptions::Get().SetNumber(opt::kFov, 100);
+    Mat4 wide = cam->projectionMatrix(16.0f / 9.0f);
+    Mat4 expect = Mat4::Perspective(100, 16.0f / 9.0f, cam->nearClipPlane, cam->farClipPlane);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(wide.m[i], expect.m[i]);
+    // A cutscene's camera (untagged, like the house's) keeps its own.
+    Camera* other = world->scene().CreateObject("cutscene")->AddComponent<Camera>();
+    EXPECT_EQ(other->effectiveFieldOfView(), other->fieldOfView);
+    SettingsStore reread(run.store().path());
+    EXPECT_EQ(reread.GetInt(opt::kFov), 100);
+  }
+  Mat4 after = cam->projectionMatrix(16.0f / 9.0f);
+  for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(after.m[i], before.m[i]);
+}
+
+TEST_F(HouseOptions, InvertYFlipsTheLookOfMouseAndPad) {
+  Wake();
+  OptionsRun run(world->engine(), world->home());
+  PlayerController* pc = player->GetComponent<PlayerController>();
+  auto pitchChange = [&](bool pad) {
+    float before = pc->cameraSettings.MouseY;
+    for (int i = 0; i < 5; ++i) {
+      if (pad) keys().SetRightStick({0, 0.8f});
+      else keys().MoveMouse({0, -20});  // up the screen
+      world->Step();
+    }
+    keys().SetRightStick({0, 0});
+    world->Step();
+    return pc->cameraSettings.MouseY - before;
+  };
+  keys().SetGamepadPresent(true);
+  for (bool pad : {false, true}) {
+    GameOptions::Get().SetFlag(opt::kInvertY, false);
+    float normal = pitchChange(pad);
+    GameOptions::Get().SetFlag(opt::kInvertY, true);
+    float inverted = pitchChange(pad);
+    EXPECT_GT(std::fabs(normal), 0.5f) << (pad ? "pad" : "mouse");
+    EXPECT_NEAR(inverted, -normal, std::fabs(normal) * 0.05f) << (pad ? "pad" : "mouse");
+  }
+}
+
+TEST_F(HouseOptions, PadLookSpeedScalesTheTurnAndDeadZoneReachesThePads) {
+  Wake();
+  OptionsRun run(world->engine(), world->home(), {"pad_dead_zone=0.3"});
+  EXPECT_FLOAT_EQ(InputDevices::Get()->stickDeadZone(), 0.3f);
+  PlayerController* pc = player->GetComponent<PlayerController>();
+  keys().SetGamepadPresent(true);
+  auto turn = [&] {
+    float before = pc->cameraSettings.MouseX;
+    for (int i = 0; i < 5; ++i) {
+      keys().SetRightStick({0.8f, 0});
+      world->Step();
+    }
+    keys().SetRightStick({0, 0});
+    world->Step();
+    return pc->cameraSettings.MouseX - before;
+  };
+  float normal = turn();
+  GameOptions::Get().SetNumber(opt::kPadLookSpeed, 2);
+  EXPECT_NEAR(turn(), 2 * normal, std::fabs(normal) * 0.05f);
+}
+
+TEST_F(HouseOptions, AReboundKeyDrivesItsActionAndTheOldKeyNoLonger) {
+  Wake();
+  OptionsRun run(world->engine(), world->home());
+  InputController* input = player->GetComponent<InputController>();
+  ASSERT_NE(input, nullptr);
+  auto pressed = [&](Key k, auto query) {
+    keys().PressKey(k);
+    world->Step();
+    bool on = (input->*query)();
+    keys().ReleaseKey(k);
+    world->Step();
+    return on;
+  };
+  EXPECT_TRUE(pressed(Key::E, &InputController::Interact));
+  // Rebound while the player's actions are live: it holds from the next press.
+  ASSERT_TRUE(GameOptions::Get().SetText("key_pick_up", "<Keyboard>/f"));
+  EXPECT_TRUE(pressed(Key::F, &InputController::Interact));
+  EXPECT_FALSE(pressed(Key::E, &InputController::Interact));
+  // A key the game reads itself follows its binding too.
+  ASSERT_TRUE(GameOptions::Get().SetText("key_use", "<Keyboard>/u"));
+  EXPECT_TRUE(pressed(Key::U, &InputController::UseItem));
+  EXPECT_FALSE(pressed(Key::Space, &InputController::UseItem));
+  // Each slot resets on its own, and the prompt names what is bound.
+  EXPECT_EQ(BoundLabel("key_pick_up"), "F");
+  GameOptions::Get().Reset("key_pick_up");
+  EXPECT_EQ(BoundLabel("key_pick_up"), "E");
+  EXPECT_TRUE(pressed(Key::E, &InputController::Interact));
+  EXPECT_EQ(BoundLabel("key_use"), "U");
+}
+
+TEST(Bindings, AKeyBoundTwiceOnOneDeviceIsAConflict) {
+  app::DefineOptions();
+  GameOptions& o = GameOptions::Get();
+  EXPECT_TRUE(BindingConflicts("key_pick_up").empty());
+  ASSERT_TRUE(o.SetText("key_pick_up", "<Keyboard>/c", false));
+  auto clash = BindingConflicts("key_pick_up");
+  ASSERT_EQ(clash.size(), 1u);
+  EXPECT_STREQ(clash[0]->key, "key_drop");
+  // The pad's buttons are another device: its drop on B clashes with nothing on the keyboard.
+  EXPECT_TRUE(BindingConflicts("pad_drop").empty());
+  o.Clear();
+}
+
+TEST(SoundOptions, VolumesReachTheSourcesGainsInTheLoopbackMixer) {
+  test::LoopbackWorld w;
+  w.Empty();
+  SoundSource& music = w.Source({0, 0, 1}, test::ToneClip("options-tone", 440, 2.0));
+  music.category = SoundCategory::Music;
+  music.loop = true;
+  music.Play();
+  w.Step();
+  double full = test::Rms(w.Step(3));
+  OptionsRun run(w.world().engine(), w.world().home(), {"music_volume=0.5"});
+  w.Step();
+  EXPECT_NEAR(test::Rms(w.Step(3)) / full, 0.5, 0.01);
+  GameOptions::Get().SetNumber(opt::kEffectsVolume, 0);  // another category: no change
+  w.Step();
+  EXPECT_NEAR(test::Rms(w.Step(3)) / full, 0.5, 0.01);
+  GameOptions::Get().SetNumber(opt::kMasterVolume, 0.5f);
+  w.Step();
+  EXPECT_NEAR(test::Rms(w.Step(3)) / full, 0.25, 0.01);
+}
+
+TEST(PictureOptions, BrightnessChangesTheFinalPixels) {
+  test::RenderFixture f(160, 90);
+  if (!f.hasWindow()) GTEST_SKIP() << "no GL window here";
+  f.Build([](Scene& s) {
+    // A dim grey picture: brightness lifts it (black would stay black).
+    s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0.2f, 0.2f, 0.2f, 1};
+  });
+  f.Step(1);
+  float normal = test::MeanLuma(f.Frame(), 0, 0, 160, 90);
+  {
+    OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-bright-" + std::to_string(::getpid())),
+                   {"brightness=1.8"}, f.window());
+    EXPECT_FLOAT_EQ(QualitySettings::brightness(), 1.8f);
+    f.Step(1);
+    EXPECT_GT(test::MeanLuma(f.Frame(), 0, 0, 160, 90), normal + 5);
+    GameOptions::Get().Reset(opt::kBrightness);
+  }
+  EXPECT_FLOAT_EQ(QualitySettings::brightness(), 1.0f);
+}
+
+namespace {
+
+// One scripted run of the house from a seed: walk, look, crouch and use, with the Wife about;
+// the player's and the Wife's poses every tenth frame.
+std::vector<float> RecordedRun(bool emptyOptionsFile) {
+  Random::Seed(20261224);
+  auto world = test::MakeGameWorld();
+  std::unique_ptr<OptionsRun> options;
+  if (emptyOptionsFile) {
+    fs::path file = world->home() / "config" / "options.txt";
+    SettingsStore(file.string()).DeleteAll();  // a good file with no values in it
+    EXPECT_TRUE(fs::exists(file));
+    options = std::make_unique<OptionsRun>(world->engine(), world->home());
+  }
+  std::vector<float> trace;
+  SceneObject* player = test::LoadHouseAndWake(*world);
+  if (!player) return trace;
+  VirtualDevices& keys = InputDevices::Get()->virtualDevices();
+  PlayerController* pc = player->GetComponent<PlayerController>();
+  for (int frame = 0; frame < 900; ++frame) {
+    keys.SetKey(Key::W, frame < 300 || (frame > 500 && frame < 700));
+    if (frame >= 100 && frame < 400) keys.MoveMouse({frame < 250 ? 6.0f : -4.0f, frame % 3 == 0 ? 2.0f : -1.0f});
+    keys.SetKey(Key::LeftCtrl, frame == 350 || frame == 450);
+    keys.SetKey(Key::Space, frame == 320 || frame == 600);
+    world->Step();
+    if (frame % 10) continue;
+    Vec3 p = player->position();
+    trace.insert(trace.end(), {p.x, p.y, p.z, pc->cameraSettings.MouseX, pc->cameraSettings.MouseY});
+    if (SceneObject* wife = world->scene().Find("Wife")) {
+      Vec3 w = wife->position();
+      trace.insert(trace.end(), {w.x, w.y, w.z});
+    }
+  }
+  return trace;
+}
+
+}  // namespace
+
+TEST(DefaultOptions, AnEmptyOptionsFileChangesNothingInARecordedRun) {
+  std::vector<float> plain = RecordedRun(false);
+  std::vector<float> withFile = RecordedRun(true);
+  ASSERT_GT(plain.size(), 400u);
+  ASSERT_EQ(plain.size(), withFile.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(plain[i], withFile[i]) << "sample " << i;
+  // The run went somewhere: the player walked and turned.
+  EXPECT_NE(plain[0], plain[plain.size() - 8]);
+}
