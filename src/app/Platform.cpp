@@ -4,6 +4,7 @@
 
 #include "house/RegisterHouse.h"
 #include "interaction/RegisterInteraction.h"
+#include "interaction/RegisterItems.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
@@ -42,6 +43,7 @@ void RegisterAllComponents() {
   RegisterServicesComponents(r);
   // The run controller registers the Wife too: she hands her catch to it.
   RegisterRunComponents(r);
+  RegisterItemComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {

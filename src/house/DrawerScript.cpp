@@ -28,7 +28,10 @@ void DrawerScript::Update() {
   float t = std::clamp(speed * fd::GameClock().deltaTime(), 0.0f, 1.0f);
   // std::lerp stays between z and goal and lands exactly on goal at t = 1, so rounding can
   // never push the drawer past its stop.
-  p.z = std::lerp(p.z, goal, t);
+  float z = std::lerp(p.z, goal, t);
+  // A drawer at rest is left alone, so its collider and what lies in it can sleep.
+  if (z == p.z) return;
+  p.z = z;
   gameObject().SetLocalPosition(p);
 }
 

@@ -1,0 +1,311 @@
+// The items in the real house, through the real input path: taking one with E, carrying it,
+// dropping it with C, throwing it at the floor, the noise that calls the Wife, the drawer that
+// carries an item, the catch that makes the hand let go, and the outline setting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "house/DrawerScript.h"
+#include "interaction/InteractiveScript.h"
+#include "interaction/PickupItem.h"
+#include "names/Names.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/input/InputDevices.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Outline.h"
+#include "player/PlayerController.h"
+#include "tests/support/GameWorld.h"
+#include "wife/WifeIA.h"
+
+using namespace fd;
+
+namespace {
+
+const char* const kItemIds[] = {"itemGear",     "itemScrewdriver", "itemFrontDoorKey", "itemCrowbar",
+                                "itemBoltCutter", "itemFuse",      "itemJack",         "itemWheel",
+                                "itemCarKey",   "itemCup",         "itemVase"};
+
+SceneObject* ById(Scene& s, std::string_view id) {
+  SceneObject* found = nullptr;
+  s.ForEachObject([&](SceneObject& o) {
+    if (!found && o.fileId() == id) found = &o;
+  });
+  return found;
+}
+
+class HouseItems : public testing::Test {
+ protected:
+  void SetUp() override { Load(); }
+  void TearDown() override {
+    PlayerController::isHidding = false;
+    PlayerController::canMove = true;
+  }
+  void Load() {
+    world = test::MakeGameWorld();
+    std::string error;
+    player = test::LoadHouseAndWake(*world, &error);
+    ASSERT_NE(player, nullptr) << error;
+    world->Step();
+    pc = player->GetComponent<PlayerController>();
+    ray = player->GetComponent<InteractiveScript>();
+    wife = WifeIA::instance.Get();
+    ASSERT_NE(wife, nullptr);
+    // Out of the way in the garage's far corner, and still: these tests call her themselves.
+    wife->agent->Warp({24.0f, 0, 17.0f});
+    wife->SetTarget(nullptr);
+    wife->gameObject().SetActive(false);
+  }
+  Scene& scene() { return world->scene(); }
+  VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
+  PickupItem* Item(std::string_view id) {
+    SceneObject* o = ById(scene(), id);
+    return o ? o->GetComponent<PickupItem>() : nullptr;
+  }
+  // Puts the player's feet at (x, z), turned to yaw and pitch (degrees, negative looks down).
+  void Stand(float x, float z, float yaw, float pitch) {
+    player->SetPosition({x, 0.87f, z});
+    Turn(yaw, pitch);
+  }
+  // Turns the view with the virtual mouse: one frame's motion, then the gear eases after it.
+  void Turn(float yaw, float pitch) {
+    const CameraSettings& c = pc->cameraSettings;
+    float perPixel = c.Sensitivity * c.MultiSensi / 60.0f;
+    keys().MoveMouse({(yaw - c.MouseX) / perPixel, -(pitch - c.MouseY) / perPixel});
+    world->Step(20);
+  }
+  // Looks from where the player stands at a world point.
+  void LookAt(Vec3 p) {
+    Vec3 eye = pc->cameraSettings.CameraTransform->position();
+    Vec3 d = p - eye;
+    float yaw = std::atan2(d.x, d.z) * 57.29578f;
+    float pitch = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29578f;
+    Turn(yaw, pitch);
+  }
+  void Press(Key k) {
+    keys().PressKey(k);
+    world->Step();
+    keys().ReleaseKey(k);
+    world->Step();
+  }
+  // Goes to (x, z) and takes the item with E.
+  PickupItem* Take(std::string_view id, float x, float z) {
+    PickupItem* item = Item(id);
+    if (!item) return nullptr;
+    Stand(x, z, 0, 0);
+    LookAt(item->gameObject().position());
+    Press(Key::E);
+    return item;
+  }
+  SceneObject* dropButton() { return ById(scene(), "dropButton"); }
+
+  std::unique_ptr<test::TestWorld> world;
+  SceneObject* player = nullptr;
+  PlayerController* pc = nullptr;
+  InteractiveScript* ray = nullptr;
+  WifeIA* wife = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HouseItems, EveryItemLiesAtRestWithItsParts) {
+  world->RunFor(3.0f);
+  for (const char* id : kItemIds) {
+    SCOPED_TRACE(id);
+    PickupItem* item = Item(id);
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->nameItem.empty());
+    EXPECT_NE(item->rig.Get(), nullptr);
+    EXPECT_NE(item->_collider.Get(), nullptr);
+    ASSERT_NE(item->audioSource.Get(), nullptr);
+    EXPECT_FALSE(item->audioSource->clip.empty()) << "its own drop sound";
+    EXPECT_NE(item->outline.Get(), nullptr);
+    EXPECT_EQ(item->DropButtonObj.Get(), dropButton());
+    EXPECT_GT(item->dropForce, 0.0f);
+    EXPECT_TRUE(item->rig->IsSleeping()) << "settled where it was put, costing nothing per frame";
+    EXPECT_GT(item->gameObject().position().y, 0.0f) << "above the floor";
+    EXPECT_FALSE(item->outline->enabled()) << "no outline stored: none shown";
+  }
+}
+
+TEST_F(HouseItems, TakeCarryAndDropTheCupWithEAndC) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_NE(cup, nullptr);
+  ASSERT_TRUE(cup->equiped) << "E on the cup takes it";
+  SceneObject* hold = scene().Find(names::object::kFerramentaItem);
+  EXPECT_EQ(cup->gameObject().parent(), hold);
+  EXPECT_TRUE(ray->hasItem);
+  EXPECT_FALSE(cup->_collider->enabled());
+  EXPECT_EQ(cup->rig->constraints, RigidbodyConstraints::FreezeAll);
+  EXPECT_FALSE(cup->rig->useGravity);
+  EXPECT_TRUE(dropButton()->activeSelf());
+
+  // Carried across the room, it stays in the hand.
+  Stand(13.0f, 3.0f, 90, 0);
+  EXPECT_LT((cup->gameObject().position() - hold->position()).Length(), 0.05f);
+
+  Press(Key::C);
+  EXPECT_FALSE(cup->equiped);
+  EXPECT_FALSE(ray->hasItem);
+  EXPECT_EQ(cup->gameObject().parent(), nullptr);
+  EXPECT_TRUE(cup->_collider->enabled());
+  EXPECT_TRUE(cup->rig->useGravity);
+  EXPECT_FALSE(dropButton()->activeSelf());
+  world->RunFor(2.0f);
+  EXPECT_LT(cup->gameObject().position().y, 0.2f) << "it fell to the floor";
+  EXPECT_GT(cup->gameObject().position().y, 0.0f);
+}
+
+TEST_F(HouseItems, ThrowingAlongTheViewGoesWhereThePlayerLooks) {
+  PickupItem* vase = Take("itemVase", 14.0f, 6.2f);
+  ASSERT_NE(vase, nullptr);
+  ASSERT_TRUE(vase->equiped);
+  // Looking along +X, level: the vase flies on along +X before it lands.
+  Stand(11.0f, 6.0f, 90, 10);
+  float startX = vase->gameObject().position().x;
+  Press(Key::C);
+  world->RunFor(2.0f);
+  EXPECT_GT(vase->gameObject().position().x - startX, 0.6f) << "thrown, not just let go";
+  EXPECT_NEAR(vase->gameObject().position().z, 6.0f, 0.4f);
+}
+
+TEST_F(HouseItems, OneItemAtATime) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
+  PickupItem* vase = Take("itemVase", 14.0f, 6.2f);
+  ASSERT_NE(vase, nullptr);
+  EXPECT_FALSE(vase->equiped) << "the ray ignores items while one is carried";
+  EXPECT_TRUE(cup->equiped);
+}
+
+// Looking down, a throw hits the floor at once; with noise on, the first floor contact sounds
+// and calls the Wife to the item, and a bounce after it does not.
+TEST_F(HouseItems, ThrowAtTheFloorWithNoiseCallsTheWifeOnce) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
+  cup->hasNoise = true;
+  wife->gameObject().SetActive(true);
+  wife->SetTarget(nullptr);
+  Stand(12.0f, 3.0f, 0, -70);
+  Press(Key::C);
+  for (int i = 0; i < 60 && cup->dropCollider; ++i) world->Step();
+  EXPECT_FALSE(cup->dropCollider) << "it met the floor";
+  EXPECT_TRUE(cup->audioSource->isPlaying());
+  EXPECT_EQ(wife->target.Get(), &cup->gameObject());
+  // Later floor contacts leave her alone.
+  wife->SetTarget(nullptr);
+  cup->rig->SetVelocity({0, 3.0f, 0});
+  world->RunFor(1.5f);
+  EXPECT_EQ(wife->target.Get(), nullptr);
+}
+
+TEST_F(HouseItems, WithoutNoiseAFloorContactLeavesTheWifeAlone) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
+  ASSERT_FALSE(cup->hasNoise);
+  wife->gameObject().SetActive(true);
+  wife->SetTarget(nullptr);
+  Stand(12.0f, 3.0f, 0, -70);
+  Press(Key::C);
+  world->RunFor(1.5f);
+  EXPECT_EQ(wife->target.Get(), nullptr);
+  EXPECT_FALSE(cup->audioSource->isPlaying());
+}
+
+// Put on the kitchen table, the item is silent; pushed off onto the floor, it sounds then.
+TEST_F(HouseItems, DroppedOnATableSilentUntilItsFirstFloorContact) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
+  cup->hasNoise = true;
+  wife->gameObject().SetActive(true);
+  wife->SetTarget(nullptr);
+  // With no throw the cup simply falls from the hand, which is over the table.
+  cup->dropForce = 0;
+  Stand(13.5f, 5.3f, 180, -20);
+  Press(Key::C);
+  world->RunFor(1.5f);
+  ASSERT_GT(cup->gameObject().position().y, 0.7f) << "it lies on the table";
+  EXPECT_TRUE(cup->dropCollider);
+  EXPECT_EQ(wife->target.Get(), nullptr);
+  // Off the table's edge.
+  cup->gameObject().SetPosition({12.5f, 0.85f, 4.5f});
+  world->RunFor(1.5f);
+  EXPECT_FALSE(cup->dropCollider);
+  EXPECT_EQ(wife->target.Get(), &cup->gameObject());
+}
+
+// The gear starts in the chest's middle drawer: it rides out with it, and once taken and put
+// back, it no longer does.
+TEST_F(HouseItems, ADrawerCarriesItsItemUntilTheItemIsTaken) {
+  PickupItem* gear = Item("itemGear");
+  ASSERT_NE(gear, nullptr);
+  SceneObject* drawer = ById(scene(), "ChestOfDrawersDrawer1");
+  ASSERT_NE(drawer, nullptr);
+  world->RunFor(1.0f);
+  EXPECT_EQ(gear->gameObject().parent(), drawer);
+  EXPECT_FALSE(gear->CheckDrawer);
+  Vec3 before = gear->gameObject().position();
+  drawer->GetComponent<DrawerScript>()->Action();
+  world->RunFor(1.5f);
+  EXPECT_GT(gear->gameObject().position().x - before.x, 0.3f) << "pulled out with the drawer (along +X)";
+
+  PickupItem* taken = Take("itemGear", 1.5f, 11.25f);
+  ASSERT_EQ(taken, gear);
+  ASSERT_TRUE(gear->equiped);
+  LookAt(drawer->position() + Vec3{0, 0.1f, 0});
+  Press(Key::C);
+  world->RunFor(1.5f);
+  ASSERT_NE(gear->gameObject().parent(), drawer);
+  Vec3 lying = gear->gameObject().position();
+  drawer->GetComponent<DrawerScript>()->Action();
+  world->RunFor(1.5f);
+  EXPECT_LT(std::abs(gear->gameObject().position().x - lying.x), 0.1f) << "no longer rides along";
+}
+
+TEST_F(HouseItems, CaughtWhileCarryingTheItemFallsSevenTenthsLater) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
+  wife->wasGot = true;
+  world->Step();
+  EXPECT_FALSE(cup->equiped);
+  EXPECT_TRUE(ray->hasItem) << "still in the hand";
+  EXPECT_EQ(cup->gameObject().parent(), scene().Find(names::object::kFerramentaItem));
+  world->RunFor(0.6f);
+  EXPECT_TRUE(ray->hasItem);
+  world->RunFor(0.2f);
+  EXPECT_FALSE(ray->hasItem);
+  EXPECT_EQ(cup->gameObject().parent(), nullptr);
+  EXPECT_TRUE(cup->dropCollider);
+  wife->wasGot = false;
+}
+
+TEST(HouseItemsOutline, StoredHighLightOutlinesLyingItemsAfterTwoAndAHalfSeconds) {
+  struct Case {
+    const char* what;
+    int stored;  // -1: no value
+    bool outlined;
+  } cases[] = {{"HighLight 1", 1, true}, {"HighLight 0", 0, false}, {"no value", -1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto world = test::MakeGameWorld();
+    if (c.stored >= 0)
+      Settings().SetInt(names::key::kHighLight, c.stored);
+    else
+      Settings().DeleteKey(names::key::kHighLight);
+    std::string error;
+    ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kHouse, &error)) << error;
+    world->Step();
+    PickupItem* vase = ById(world->scene(), "itemVase")->GetComponent<PickupItem>();
+    world->RunFor(2.4f);
+    EXPECT_FALSE(vase->outline->enabled()) << "not before 2.5 s";
+    world->RunFor(0.2f);
+    EXPECT_EQ(vase->outline->enabled(), c.outlined);
+    if (c.outlined) {
+      EXPECT_EQ(vase->outline->mode, Outline::Mode::VisibleOnly);
+    }
+    vase->GetItem();
+    EXPECT_FALSE(vase->outline->enabled()) << "never while carried";
+    vase->DropItem();
+    EXPECT_EQ(vase->outline->enabled(), c.outlined) << "back once dropped";
+  }
+  Settings().DeleteKey(names::key::kHighLight);
+}
