@@ -255,7 +255,67 @@ def build_items(scene):
     return out
 
 
+HIDE_SOUND = {"caption": "[clothes rustle]", "length": 0.7, "peak": 0.5, "seed": 81, "layers": [
+    {"source": "noise", "color": "pink", "gain": 1.0, "filter": {"type": "bandpass", "freq": [[0, 1800], [0.6, 900]], "q": 1.2},
+     "tremolo": {"rate": 13, "depth": 0.7}, "env": {"attack": 0.05, "decay": 0.55}},
+    {"source": "sine", "freq": [[0, 120], [0.08, 80]], "start": 0.5, "length": 0.15, "gain": 0.3,
+     "env": {"attack": 0.002, "decay": 0.1}}]}
+
+CLOTHES = [0.16, 0.14, 0.18]
+CURTAIN = [0.62, 0.72, 0.74]
+
+# Hiding places: id -> (the spot the ray hits: centre, size, colour; the view from inside:
+# position, yaw, pitch; where a chasing Wife is sent: x, z). Wardrobe and pantry spots stand
+# behind their leaves, so the player opens them first.
+HIDES = {
+    "hideWardrobe": (((0.4, 1.15, 15.2), (0.35, 1.7, 1.3), CLOTHES), ((0.62, 1.5, 15.05), 90, -8), (1.9, 14.6)),
+    "hidePantry": (((18.6, 1.15, 6.6), (0.35, 1.8, 1.1), CLOTHES), ((18.4, 1.5, 6.75), -90, -8), (17.1, 6.0)),
+    # The shower curtain, drawn but for a gap at the bath's door end.
+    "hideBathroom": (((9.6, 1.35, 16.35), (1.3, 1.5, 0.03), CURTAIN), ((10.58, 1.45, 16.85), 192, -6), (9.3, 14.8)),
+    "hideGarage": (((21.0, 1.05, 0.2), (0.8, 1.9, 0.2), CLOTHES), ((21.0, 1.55, 0.42), 0, -6), (21.0, 1.9)),
+}
+
+
+def locker(scene):
+    """A tall metal locker on the garage's south wall, its door standing open."""
+    grey = [0.38, 0.42, 0.44]
+    w, h, d, t = 0.9, 2.0, 0.6, 0.03
+    kids = [box(scene, n, c, sz, grey, "plaster", 0.6, nav=True) for n, c, sz in [
+        ("LockerBack", (0, h / 2, t / 2), (w, h, t)),
+        ("LockerSideL", (-w / 2 + t / 2, h / 2, d / 2), (t, h, d)),
+        ("LockerSideR", (w / 2 - t / 2, h / 2, d / 2), (t, h, d)),
+        ("LockerTop", (0, h - t / 2, d / 2), (w, t, d)),
+        ("LockerBottom", (0, 0.03, d / 2), (w, 0.06, d))]]
+    # Hinged on the front's right edge and swung 110 degrees open.
+    kids.append(box(scene, "LockerDoor", (w / 2 + 0.4, h / 2, d + 0.15), (t, h - 0.04, w - 0.04), grey, "plaster", 0.6,
+                    rot=(0, 70, 0)))
+    for k in kids:
+        k.pop("id", None)
+    return obj(scene, "GarageLocker", pos=(21.0, 0, 0.08), children=kids)
+
+
+def build_hiding(scene):
+    out = []
+    for oid, ((centre, size, colour), (cam, yaw, pitch), (sx, sz)) in HIDES.items():
+        view = obj(scene, "HideCamera", oid=oid + "Camera", pos=cam, rot=(-pitch, yaw, 0), active=False,
+                   comps=[{"type": "Camera", "fieldOfView": 62, "nearClipPlane": 0.03, "depth": 4}])
+        stop = obj(scene, "StopPoint", oid=oid + "Stop", pos=(sx, 0, sz))
+        spot = box(scene, "HideSpot", centre, size, colour, "stains", None, nav=False, extra_comps=[
+            {"type": "SoundSource", "clip": "sounds/items/hide_rustle.json", "spatialBlend": 1, "minDistance": 1,
+             "maxDistance": 8},
+            {"type": "HideScript", "cameraHideObject": oid + "Camera", "pointStoppHidde": oid + "Stop",
+             "UIExitHide": "exitHideButton", "imageHide": "exitHideButton", "spriteExit": "rounded",
+             "imagePointScreen": "crosshair"}])
+        spot.pop("id", None)
+        scene.ids.discard("HideSpot")
+        out.append(obj(scene, oid[0].upper() + oid[1:], oid=oid, children=[spot, view, stop]))
+    out.append(locker(scene))
+    return out
+
+
 def build(scene):
     write_assets()
+    write("sounds/items/hide_rustle.json", HIDE_SOUND)
     return [obj(scene, "ItemFixtures", children=build_fixtures(scene)),
-            obj(scene, "Items", oid="items", children=build_items(scene))]
+            obj(scene, "Items", oid="items", children=build_items(scene)),
+            obj(scene, "HidingPlaces", oid="hidingPlaces", children=build_hiding(scene))]
