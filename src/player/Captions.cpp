@@ -99,11 +99,22 @@ void Captions::Hear(const fd::HeardSound& s) {
 
 void Captions::Update() {
   if (lines_.empty()) return;
+  FitBox();
   float dt = fd::GameClock().unscaledDeltaTime();
   std::size_t before = lines_.size();
   for (Line& l : lines_) l.left -= dt;
   std::erase_if(lines_, [](const Line& l) { return l.left <= 0; });
   if (lines_.size() != before) Show();
+}
+
+void Captions::FitBox() {
+  // The box hugs the last laid-out text (pixels), within the width the scene gave it.
+  fd::Text* t = text.Get();
+  auto* rt = gameObject().GetComponent<fd::RectTransform>();
+  if (!t || !rt || !rt->laidOut() || t->layout().contentWidth <= 0) return;
+  if (maxWidth_ <= 0) maxWidth_ = rt->sizeDelta.x;
+  float ppu = std::max(rt->pixelsPerUnit(), 1e-3f);
+  rt->sizeDelta.x = std::min(maxWidth_, t->layout().contentWidth / ppu + 4 * kPadding + 24);
 }
 
 void Captions::Show() {

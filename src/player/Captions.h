@@ -49,9 +49,11 @@ class Captions : public fd::Component {
  private:
   void Hear(const fd::HeardSound& sound);
   void Show();
+  void FitBox();
 
   std::vector<Line> lines_;
   fd::AudioSystem* audio_ = nullptr;
   bool on_ = false;
   std::string size_ = "medium";
+  float maxWidth_ = 0;
 };

@@ -102,6 +102,7 @@ void DefineGameOptions(fd::GameOptions& o) {
   o.Define(Flag(opt::kVsync, "wait for the display's refresh", true));
   o.Define(Flag(opt::kFullscreen, "desktop fullscreen", false));
   o.Define(Flag(opt::kShowFps, "show frames per second", false));
+  o.Define(Flag(opt::kPauseOnFocusLoss, "pause when the window loses focus", true));
   o.Define(Number(opt::kTouchButtonSize, "touch button size, percent", 100, 100, 150, 5));
   for (const BindSlot& s : kSlots) o.Define(Binding(s));
 }

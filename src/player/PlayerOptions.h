@@ -27,7 +27,9 @@ inline constexpr const char* kCaptions = "captions";
 inline constexpr const char* kCaptionSize = "caption_size";
 inline constexpr const char* kVsync = "vsync";
 inline constexpr const char* kFullscreen = "fullscreen";
-inline constexpr const char* kShowFps = "show_fps";
+// The frame-rate label and the pause screen read these two under their own names.
+inline constexpr const char* kShowFps = "ShowFPS";
+inline constexpr const char* kPauseOnFocusLoss = "PauseOnFocusLoss";
 inline constexpr const char* kTouchButtonSize = "touch_button_size";
 /// The player camera's own field of view in the house.
 inline constexpr float kDefaultFov = 65.0f;

@@ -9,6 +9,7 @@
 #include "player/MobileRotateScreen.h"
 #include "player/MobileTouch.h"
 #include "player/ObjectHandFollow.h"
+#include "player/OptionsScreen.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
@@ -29,4 +30,5 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<MobileRotateScreen>("MobileRotateScreen");
   registry.Register<MobileTouch>("MobileTouch");
   registry.Register<Captions>("Captions");
+  registry.Register<OptionsScreen>("OptionsScreen");
 }

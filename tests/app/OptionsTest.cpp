@@ -19,6 +19,10 @@
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
 #include "player/InputController.h"
+#include "player/OptionsScreen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSetup.h"
+#include "app/Platform.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
 #include "tests/platform/audio/LoopbackWorld.h"
@@ -303,4 +307,160 @@ TEST(DefaultOptions, AnEmptyOptionsFileChangesNothingInARecordedRun) {
   for (std::size_t i = 0; i < plain.size(); ++i) ASSERT_EQ(plain[i], withFile[i]) << "sample " << i;
   // The run went somewhere: the player walked and turned.
   EXPECT_NE(plain[0], plain[plain.size() - 8]);
+}
+
+// ---- the options screen --------------------------------------------------------------------
+
+namespace {
+
+class OptionsScreenTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    world = test::MakeGameWorld();
+    world->Build([&](Scene& s) {
+      SceneObject* o = s.CreateObject("Options");
+      screen = o->AddComponent<OptionsScreen>();
+      screen->onClose.AddListener([this] { ++closed; });
+    });
+    run = std::make_unique<OptionsRun>(world->engine(), world->home());
+    screen->Open();
+    world->Step(2);
+  }
+  void TearDown() override { run.reset(); }
+  VirtualDevices& keys() { return InputDevices::Get()->virtualDevices(); }
+  void Tap(Key k) {
+    keys().PressKey(k);
+    world->Step();
+    keys().ReleaseKey(k);
+    world->Step();
+  }
+  int RowOf(const std::string& key) {
+    for (int i = 0; i < int(screen->rows().size()); ++i)
+      if (screen->rows()[std::size_t(i)].key == key) return i;
+    return -1;
+  }
+  // The centre of a row's control on screen.
+  Vec2 ControlCentre(const std::string& key) {
+    const auto& row = screen->rows()[std::size_t(RowOf(key))];
+    const auto& c = row.value->gameObject().GetComponent<RectTransform>()->screenCorners();
+    return (c[0] + c[2]) * 0.5f;
+  }
+
+  std::unique_ptr<test::TestWorld> world;
+  std::unique_ptr<OptionsRun> run;
+  OptionsScreen* screen = nullptr;
+  int closed = 0;
+};
+
+}  // namespace
+
+TEST_F(OptionsScreenTest, KeysMoveBetweenRowsChangeValuesAndSwitchPages) {
+  GameOptions& o = GameOptions::Get();
+  EXPECT_EQ(screen->rows()[0].key, opt::kMasterVolume);
+  Tap(Key::LeftArrow);
+  EXPECT_FLOAT_EQ(o.Number(opt::kMasterVolume), 0.95f);
+  EXPECT_FLOAT_EQ(SettingsStore(run->store().path()).GetFloat(opt::kMasterVolume), 0.95f) << "saved on change";
+  EXPECT_EQ(screen->ValueText(screen->rows()[0]), "95 %");
+  for (int i = 0; i < RowOf(opt::kVsync); ++i) Tap(Key::DownArrow);
+  Tap(Key::Enter);
+  EXPECT_FALSE(o.Flag(opt::kVsync));
+  Tap(Key::Tab);
+  EXPECT_EQ(screen->page(), 1);
+  Tap(Key::Enter);  // captions, the first row
+  EXPECT_TRUE(o.Flag(opt::kCaptions));
+  Tap(Key::DownArrow);
+  Tap(Key::RightArrow);
+  EXPECT_EQ(o.Text(opt::kCaptionSize), "large");
+  Tap(Key::Escape);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(screen->gameObject().activeSelf());
+}
+
+TEST_F(OptionsScreenTest, AMouseClickAndAFingerTapFlipASwitch) {
+  GameOptions& o = GameOptions::Get();
+  Vec2 at = ControlCentre(opt::kFullscreen);
+  keys().SetMousePosition(at);
+  world->Step();
+  keys().PressMouseButton(MouseButton::Left);
+  world->Step();
+  keys().ReleaseMouseButton(MouseButton::Left);
+  world->Step();
+  EXPECT_TRUE(o.Flag(opt::kFullscreen));
+  keys().SetTouchscreenPresent(true);
+  keys().TouchDown(1, at);
+  world->Step();
+  keys().TouchUp(1);
+  world->Step(2);
+  EXPECT_FALSE(o.Flag(opt::kFullscreen));
+}
+
+TEST_F(OptionsScreenTest, ABindingTakesTheNextKeyWarnsOfAConflictAndResets) {
+  GameOptions& o = GameOptions::Get();
+  screen->ShowPage(2);
+  screen->Select(RowOf("key_pick_up"));
+  Tap(Key::Enter);
+  EXPECT_EQ(screen->capturing(), RowOf("key_pick_up"));
+  Tap(Key::F);
+  EXPECT_EQ(screen->capturing(), -1);
+  EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/f");
+  EXPECT_EQ(screen->ValueText(screen->rows()[std::size_t(RowOf("key_pick_up"))]), "F");
+  EXPECT_TRUE(screen->warning().empty());
+  screen->Activate();
+  Tap(Key::C);
+  EXPECT_NE(screen->warning().find("Drop"), std::string::npos) << screen->warning();
+  // Escape gives up waiting and keeps the binding.
+  screen->Activate();
+  Tap(Key::Escape);
+  EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/c");
+  EXPECT_EQ(closed, 0);
+  o.Reset("key_pick_up");
+  world->Step();
+  EXPECT_TRUE(screen->warning().empty());
+  // The pad page takes pad buttons.
+  screen->ShowPage(3);
+  screen->Select(RowOf("pad_use"));
+  screen->Activate();
+  keys().SetGamepadPresent(true);
+  keys().PressButton(GamepadButton::RightShoulder);
+  world->Step();
+  keys().ReleaseButton(GamepadButton::RightShoulder);
+  world->Step();
+  EXPECT_EQ(BoundLabel("pad_use"), "RB");
+}
+
+TEST_F(OptionsScreenTest, ResetToDefaultsBringsBackTheGameAsItShips) {
+  GameOptions& o = GameOptions::Get();
+  o.SetNumber(opt::kFov, 100);
+  o.SetFlag(opt::kCaptions, true);
+  o.SetText("key_drop", "<Keyboard>/q");
+  screen->ResetToDefaults();
+  for (const OptionDef& d : o.defs()) EXPECT_TRUE(o.IsDefault(d.key)) << d.key;
+  EXPECT_TRUE(SettingsStore(run->store().path()).Entries().empty());
+  EXPECT_EQ(screen->ValueText(screen->rows()[std::size_t(RowOf(opt::kFov))]), "65\u00b0");
+}
+
+TEST(OptionsScreenShots, AtBothSizes) {
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    test::RenderFixture f(w, h);
+    if (!f.hasWindow()) GTEST_SKIP() << "no GL window here";
+    app::RegisterAllComponents();
+    InstallUi(f.engine());
+    OptionsScreen* screen = nullptr;
+    f.Build([&](Scene& s) {
+      s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0.05f, 0.05f, 0.06f, 1};
+      screen = s.CreateObject("Options")->AddComponent<OptionsScreen>();
+    });
+    OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-shots-" + std::to_string(::getpid())), {}, f.window());
+    screen->Open();
+    f.Step(2);
+    Image2D first = f.Frame();
+    f.Keep(first, "options_" + std::to_string(w));
+    // The panel covers the middle of the screen, lighter than the dimmed picture around it.
+    EXPECT_GT(test::MeanLuma(first, w / 4, h / 4, w * 3 / 4, h * 3 / 4), test::MeanLuma(first, 0, 0, w / 40, h / 40));
+    screen->ShowPage(2);
+    GameOptions::Get().SetText("key_pick_up", "<Keyboard>/c");
+    f.Step(2);
+    f.Keep(f.Frame(), "options_keys_" + std::to_string(w));
+    GameOptions::Get().ResetAll();
+  }
 }

@@ -68,6 +68,22 @@ float Button(bool down) { return down ? 1.0f : 0.0f; }
 
 }  // namespace
 
+std::string KeyPath(Key k) {
+  auto i = K(k);
+  if (i >= K(Key::A) && i <= K(Key::Z)) return "<Keyboard>/" + std::string(1, char('a' + (i - K(Key::A))));
+  if (i >= K(Key::Digit0) && i <= K(Key::Digit9)) return "<Keyboard>/" + std::string(1, char('0' + (i - K(Key::Digit0))));
+  if (i >= K(Key::F1) && i <= K(Key::F12)) return "<Keyboard>/f" + std::to_string(i - K(Key::F1) + 1);
+  for (const Named& n : kKeyNames)
+    if (n.value == i) return "<Keyboard>/" + std::string(n.name);
+  return {};
+}
+
+std::string GamepadButtonPath(GamepadButton b) {
+  for (const Named& n : kGamepadButtons)
+    if (n.value == G(b)) return "<Gamepad>/" + std::string(n.name);
+  return {};
+}
+
 std::optional<Control> ParseControlPath(std::string_view path) {
   std::string p = Lower(path);
   auto slash = p.find('/');

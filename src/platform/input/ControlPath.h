@@ -3,6 +3,7 @@
 // reading the control they name from this frame's device states.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/core/Math.h"
@@ -34,6 +35,11 @@ struct Control {
 /// rightShoulder, leftStickPress, rightStickPress, leftTrigger, rightTrigger, dpad/up..right.
 /// Touchscreen: press.
 std::optional<Control> ParseControlPath(std::string_view path);
+
+/// The path of a key or pad button ("<Keyboard>/f", "<Gamepad>/buttonsouth"); ParseControlPath
+/// reads it back. Empty for Count.
+std::string KeyPath(Key k);
+std::string GamepadButtonPath(GamepadButton b);
 
 /// A Vector2 control's value (mouse delta in pixels with y up, like the sticks); for a button
 /// or axis, (value, 0).

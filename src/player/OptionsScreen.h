@@ -1,0 +1,89 @@
+#pragma once
+// OptionsScreen: the player's options on four pages (sound and picture, captions and look,
+// keyboard, pad), each a list of rows: sliders, on/off switches, choices and bindings. A
+// pointer or a finger works every control; keys and a pad move between rows (up, down), change
+// a value (left, right), press (Enter, south), switch pages (Tab, shoulders) and go back
+// (Escape, east). A binding row waits for the next key or button; a key bound twice on one
+// device shows a warning. Every change applies at once and is saved; "Reset to defaults"
+// brings back the game as it ships. The screen builds its widgets under its own object, which
+// carries a screen-space Canvas; Open() shows it, Close() hides it and calls onClose.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+class OptionsScreen : public fd::Component {
+ public:
+  /// Called after Close(): the panel that opened the screen shows itself again.
+  fd::SceneEvent onClose;
+
+  static void Describe(fd::TypeBuilder<OptionsScreen>& t);
+
+  void Awake() override;
+  void OnDestroy() override;
+  void Update() override;
+
+  /// Shows the screen on its first page.
+  void Open();
+  /// Saves, hides the screen and calls onClose.
+  void Close();
+  /// Every option back to its default (and saved).
+  void ResetToDefaults();
+
+  enum class RowKind { Number, Flag, Choice, Binding };
+  struct Row {
+    std::string key;
+    std::string label;
+    RowKind kind = RowKind::Flag;
+    fd::Handle<fd::SceneObject> object;
+    fd::Handle<fd::Image> background;
+    fd::Handle<fd::Text> value;
+    fd::Handle<fd::Slider> slider;
+  };
+  static constexpr int kPages = 4;
+  int page() const { return page_; }
+  void ShowPage(int page);
+  /// The rows of the page showing.
+  const std::vector<Row>& rows() const { return pages_[page_]; }
+  int selected() const { return selected_; }
+  void Select(int row);
+  /// Left or right on the selected row: a slider steps, a switch flips, a choice turns.
+  void Step(int direction);
+  /// Enter on the selected row: a switch flips, a choice turns, a binding waits for a key.
+  void Activate();
+  /// The binding row waiting for a key or button, or -1.
+  int capturing() const { return capturing_; }
+  /// The conflict warning showing ("" when none).
+  std::string warning() const;
+  /// What a row's control shows now ("75 %", "On", "Large", "F").
+  std::string ValueText(const Row& row) const;
+
+ private:
+  void Build();
+  fd::SceneObject* Panel(fd::SceneObject* parent, const std::string& name, fd::Vec2 anchorMin, fd::Vec2 anchorMax,
+                         fd::Vec2 pos, fd::Vec2 size, fd::Rgba color, const char* picture = "white");
+  fd::Text* Label(fd::SceneObject* parent, const std::string& text, float size, fd::Vec2 pos, fd::Vec2 box,
+                  fd::TextAlignment alignment);
+  fd::SceneObject* PushButton(fd::SceneObject* parent, const std::string& text, fd::Vec2 pos, fd::Vec2 size,
+                              std::function<void()> click);
+  void AddRow(int page, const std::string& key, const std::string& label, RowKind kind);
+  void BuildCalibration(fd::SceneObject* parent);
+  void Refresh();
+  void Capture();
+  void Navigate();
+  void Bind(const std::string& key, const std::string& path);
+
+  std::vector<Row> pages_[kPages];
+  std::vector<fd::Handle<fd::SceneObject>> pageObjects_, tabs_;
+  fd::Handle<fd::Text> warning_;
+  fd::Handle<fd::Image> calibrationBack_, calibrationMark_;
+  int page_ = 0, selected_ = 0, capturing_ = -1;
+  float captureLeft_ = 0;
+  bool built_ = false, refreshing_ = false, dirty_ = false;
+};
