@@ -9,6 +9,7 @@
 
 #include "app/OptionHooks.h"
 #include "app/Platform.h"
+#include "bot/BotSession.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -110,9 +111,30 @@ int Run(const Options& o) {
     return 1;
   }
 
+  std::unique_ptr<bot::BotSession> player;
+  if (!o.bot.empty()) {
+    // A bot run always reports its seed, so any run can be played again.
+    std::uint64_t seed = o.seed.value_or(
+        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000);
+    if (!o.seed) Random::Seed(seed);
+    player = std::make_unique<bot::BotSession>(*bot::ParseMode(o.bot), o.botMinutes, seed);
+  }
+  auto botDone = [&] {
+    std::printf("%s\n", player->Summary().c_str());
+    std::fflush(stdout);
+    return player->ExitCode();
+  };
+
   if (!window) {
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) engine.Step();
-    return 0;
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) {
+      if (player) player->BeforeFrame(engine);
+      engine.Step();
+      if (player) {
+        player->AfterFrame(engine);
+        if (player->finished()) break;
+      }
+    }
+    return player ? botDone() : 0;
   }
 
   InputDevices* input = InputDevices::Get();
@@ -129,7 +151,12 @@ int Run(const Options& o) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     // A screenshot run steps at the fixed frame time so its picture does not depend on speed.
+    if (player) player->BeforeFrame(engine);
     engine.Frame(o.screenshot.empty() ? dt : eo.fixedFrameTime);
+    if (player) {
+      player->AfterFrame(engine);
+      if (player->finished()) break;
+    }
     if (frame == lastFrame) {
       if (!o.screenshot.empty()) {
         if (!SaveScreenshot(o.screenshot, &error)) {
@@ -142,7 +169,7 @@ int Run(const Options& o) {
     }
     window->Swap();
   }
-  return 0;
+  return player ? botDone() : 0;
 }
 
 }  // namespace fd::app

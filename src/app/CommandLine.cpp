@@ -31,6 +31,8 @@ std::string Usage() {
          "  --screenshot FILE     write the last frame (see --frames) as a PNG and exit\n"
          "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
          "  --ads on|off          turn the interstitial cards on or off\n"
+         "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
+         "  --bot-minutes N       the bot's bound on simulated minutes (default 30)\n"
          "  --check-scene FILE    check a scene file and exit (non-zero with a message when bad)\n"
          "  --option KEY=VALUE    set an option for this run only, not saved (repeatable)\n"
          "  --version             print the version and exit\n"
@@ -45,6 +47,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     if (error) *error = m;
     return std::nullopt;
   };
+  bool sceneGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) -> bool {
@@ -66,6 +69,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     } else if (a == "--scene") {
       if (!value(v) || !ToInt(v, 0, 1000, n)) return fail("--scene needs a build index");
       o.scene = static_cast<int>(n);
+      sceneGiven = true;
     } else if (a == "--seed") {
       if (!value(v) || !ToInt(v, 0, (1LL << 62), n)) return fail("--seed needs a whole number");
       o.seed = static_cast<std::uint64_t>(n);
@@ -86,6 +90,12 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
       std::string why;
       if (!CheckOptionArgs({v}, &why)) return fail(why);
       o.optionArgs.push_back(v);
+    } else if (a == "--bot") {
+      if (!value(v) || (v != "door" && v != "garage" && v != "wander")) return fail("--bot takes door, garage or wander");
+      o.bot = v;
+    } else if (a == "--bot-minutes") {
+      if (!value(v) || !ToInt(v, 1, 100000, n)) return fail("--bot-minutes needs a whole number of minutes");
+      o.botMinutes = static_cast<double>(n);
     } else if (a == "--size") {
       long long w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;
@@ -97,6 +107,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
       return fail("unknown option '" + a + "'");
     }
   }
+  // A bot plays from the wake-up unless told to start elsewhere.
+  if (!o.bot.empty() && !sceneGiven) o.scene = 1;
   return o;
 }
 

@@ -24,6 +24,8 @@ struct Options {
   int fpsCap = 0;
   /// --option KEY=VALUE, in order: options for this run only.
   std::vector<std::string> optionArgs;
+  std::string bot;                   ///< "door", "garage" or "wander": a bot plays (empty: a person)
+  double botMinutes = 30;            ///< the bot's bound on simulated time
 };
 
 /// Parses argv; on a bad option returns nullopt and puts the message in error. --option values

@@ -20,6 +20,7 @@
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
 #include "player/RegisterPlayer.h"
+#include "puzzles/RegisterPuzzles.h"
 #include "run/RegisterRun.h"
 #include "services/RegisterServices.h"
 
@@ -40,6 +41,7 @@ void RegisterAllComponents() {
   RegisterPlayerComponents(r);
   RegisterInteractionComponents(r);
   RegisterHouseComponents(r);
+  RegisterPuzzleComponents(r);
   RegisterServicesComponents(r);
   // The run controller registers the Wife too: she hands her catch to it.
   RegisterRunComponents(r);

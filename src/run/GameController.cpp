@@ -16,6 +16,7 @@
 #include "player/MobileRotateScreen.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
+#include "puzzles/GaragePuzzles.h"
 #include "run/DirectorController.h"
 #include "run/SceneController.h"
 #include "services/MediationScript.h"
@@ -121,6 +122,9 @@ void GameController::Awake() {
   // was held must not start the next one invisible to the Wife or frozen.
   PlayerController::isHidding = false;
   PlayerController::canMove = true;
+  // So do the garage route's: after a garage escape the switch would start powered and the
+  // wheels spinning.
+  ResetGarageRoute();
 }
 
 void GameController::Start() {

@@ -231,26 +231,14 @@ def build_furniture(scene):
     # Study.
     f.append(box(scene, "Desk", (16.0, 0.38, 16.8), (2.0, 0.76, 0.9), DARKWOOD, "wood", 1.0, nav=True))
     f.append(box(scene, "Shelves", (18.6, 1.0, 13.0), (0.5, 2.0, 3.0), WOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "WallClock", (11.1, 1.7, 13.0), (0.1, 0.6, 0.6), [0.7, 0.62, 0.4], None, None,
-                 mesh="cylinder", rot=(0, 0, 90)))
     # Bathroom.
     f.append(box(scene, "Bathtub", (9.9, 0.3, 16.8), (1.8, 0.6, 0.8), [0.9, 0.9, 0.92], None, None, nav=True))
     f.append(box(scene, "Sink", (7.4, 0.45, 12.0), (0.5, 0.9, 0.6), [0.9, 0.9, 0.92], None, None, nav=True))
     # Garage.
-    car_parts = [
-        box(scene, "CarBody", (0, 0.75, 0), (1.8, 0.7, 4.0), [0.25, 0.08, 0.08], None, None),
-        box(scene, "CarCabin", (0, 1.35, -0.3), (1.6, 0.55, 2.2), [0.12, 0.14, 0.18], None, None),
-    ]
-    for i, (dx, dz) in enumerate([(-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3)]):
-        car_parts.append(box(scene, f"Wheel{i}", (dx, 0.35, dz), (0.25, 0.35, 0.7), [0.05, 0.05, 0.05], None,
-                             None, collide=False, mesh="cylinder", rot=(0, 0, 90)))
-    f.append(obj(scene, "Car", oid="car", pos=(22.0, 0, 9.0), children=car_parts))
+    # The car, the garage door and the fuse box are the garage route's stations (puzzles.py).
     f.append(box(scene, "Macaquinho", (20.3, 1.02, 16.8), (0.16, 0.24, 0.14), [0.45, 0.3, 0.18], "stains", None,
                  collide=False))
-    # The garage door, shut: it seals the house until the garage route can raise it.
-    f.append(box(scene, "GarageDoor", (25.0, 1.3, 9.0), (0.12, 2.6, 6.0), [0.32, 0.33, 0.34], "plaster", 0.8))
     f.append(box(scene, "Workbench", (20.0, 0.45, 16.8), (1.8, 0.9, 0.8), WOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "FuseBox", (19.2, 1.5, 14.0), (0.2, 0.5, 0.4), [0.3, 0.32, 0.3], None, None))
     return f
 
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "bot/Wanderer.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
@@ -32,36 +33,6 @@ struct Result {
   double longestStill = 0;
 };
 
-// A player who changes its mind every second or two: walk, turn, use, pick up, crouch.
-class Wanderer {
- public:
-  explicit Wanderer(std::uint64_t seed) : rng_(seed) {}
-  void Step(VirtualDevices& v) {
-    if (--left_ > 0) {
-      if (turning_) v.MoveMouse({turn_, 0});
-      return;
-    }
-    v.ReleaseAll();
-    left_ = 30 + static_cast<int>(rng_.Below(90));
-    turning_ = false;
-    switch (rng_.Below(10)) {
-      case 0: case 1: case 2: case 3: v.PressKey(Key::W); break;
-      case 4: turning_ = true; turn_ = (rng_.Below(2) ? 1.0f : -1.0f) * (2.0f + rng_.Below(8)); v.PressKey(Key::W); break;
-      case 5: turning_ = true; turn_ = (rng_.Below(2) ? 1.0f : -1.0f) * (4.0f + rng_.Below(8)); break;
-      case 6: v.PressKey(Key::Space); left_ = 2; break;
-      case 7: v.PressKey(Key::E); left_ = 2; break;
-      case 8: v.PressKey(Key::LeftCtrl); left_ = 2; break;
-      default: v.PressKey(rng_.Below(2) ? Key::A : Key::D); break;
-    }
-  }
-
- private:
-  Pcg32 rng_;
-  int left_ = 0;
-  bool turning_ = false;
-  float turn_ = 0;
-};
-
 bool Finite(const SceneObject& o) { return o.position().IsFinite() && o.rotation().IsFinite(); }
 
 Result RunOne(std::uint64_t seed, double minutes) {
@@ -74,7 +45,7 @@ Result RunOne(std::uint64_t seed, double minutes) {
     std::exit(1);
   }
   Result r;
-  Wanderer wanderer(seed * 7919 + 1);
+  bot::Wanderer wanderer(seed * 7919 + 1);
   Vec3 anchor;
   double still = 0;
   bool wasCaught = false;

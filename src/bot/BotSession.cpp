@@ -1,0 +1,121 @@
+#include "bot/BotSession.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "bot/RouteBot.h"
+#include "bot/Wanderer.h"
+#include "names/Names.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/SettingsStore.h"
+#include "platform/input/InputDevices.h"
+#include "wife/WifeIA.h"
+
+namespace bot {
+
+std::optional<Mode> ParseMode(const std::string& name) {
+  if (name == "door") return Mode::Door;
+  if (name == "garage") return Mode::Garage;
+  if (name == "wander") return Mode::Wander;
+  return std::nullopt;
+}
+
+const char* ModeName(Mode mode) {
+  switch (mode) {
+    case Mode::Door: return "door";
+    case Mode::Garage: return "garage";
+    case Mode::Wander: return "wander";
+  }
+  return "?";
+}
+
+const char* ResultName(Result result) {
+  switch (result) {
+    case Result::Escaped: return "escaped";
+    case Result::CaughtOut: return "caught-out";
+    case Result::Timeout: return "timeout";
+    case Result::Running: break;
+  }
+  return "running";
+}
+
+BotSession::BotSession(Mode mode, double minutes, std::uint64_t seed) : mode_(mode), limit_(minutes * 60.0), seed_(seed) {
+  if (mode == Mode::Wander) wanderer_ = std::make_unique<Wanderer>(seed * 7919 + 1);
+  else route_ = std::make_unique<RouteBot>(mode == Mode::Door ? Route::Door : Route::Garage, seed);
+}
+
+BotSession::~BotSession() = default;
+BotSession::BotSession(BotSession&&) noexcept = default;
+
+void BotSession::BeforeFrame(fd::Engine& engine) {
+  if (finished()) return;
+  fd::InputDevices* devices = fd::InputDevices::Get();
+  fd::Scene* scene = engine.activeScene();
+  if (!devices || !scene) return;
+  fd::VirtualDevices& v = devices->virtualDevices();
+  if (scene->buildIndex() != fd::names::scene::kHouse) {
+    v.ReleaseAll();
+    // A wanderer whose run went back to the menu starts another, as a soak wants.
+    if (inHouse_ && wanderer_ && !engine.IsLoading()) engine.LoadScene(fd::names::scene::kHouse);
+    return;
+  }
+  inHouse_ = true;
+  if (wanderer_) {
+    wanderer_->Step(v);
+    return;
+  }
+  // The coming frame lasts about as long as the last one; the look's mouse gain needs it.
+  float dt = fd::GameClock().deltaTime();
+  route_->Step(*scene, v, dt > 0 ? dt : engine.options().fixedFrameTime);
+}
+
+void BotSession::AfterFrame(fd::Engine& engine) {
+  if (finished()) return;
+  seconds_ += fd::GameClock().deltaTime();
+  fd::Scene* scene = engine.activeScene();
+  if (scene && scene->buildIndex() == fd::names::scene::kHouse) {
+    bool finite = true;
+    scene->ForEachObject([&](fd::SceneObject& o) {
+      if (!o.position().IsFinite() || !o.rotation().IsFinite()) finite = false;
+    });
+    if (!finite) {
+      ++faults_;
+      fd::log::Error("bot: a non-finite transform after " + std::to_string(seconds_) + " s");
+    }
+    WifeIA* wife = WifeIA::instance.Get();
+    bool caught = wife && wife->wasGot;
+    if (caught && !wasCaught_) ++catches_;
+    wasCaught_ = caught;
+    if (!wanderer_ && scene->Find("EscapedMessage")) {
+      result_ = Result::Escaped;
+      return;
+    }
+  } else if (inHouse_ && !wanderer_) {
+    // The fifth catch ends the run with a return to the menu.
+    result_ = Result::CaughtOut;
+    return;
+  }
+  if (seconds_ >= limit_) result_ = Result::Timeout;
+}
+
+std::string BotSession::doing() const { return route_ ? route_->doing() : std::string(); }
+
+std::string BotSession::Summary() const {
+  int level = static_cast<int>(std::lround(fd::Settings().GetFloat(fd::names::key::kLevel, 0.0f)));
+  char line[200];
+  std::snprintf(line, sizeof line, "bot: route=%s result=%s level=%d minutes=%.2f catches=%d seed=%llu", ModeName(mode_),
+                ResultName(result_ == Result::Running ? Result::Timeout : result_), level, minutes(), catches_,
+                static_cast<unsigned long long>(seed_));
+  return line;
+}
+
+int BotSession::ExitCode() const {
+  if (wanderer_) return faults_ == 0 && result_ != Result::Running ? 0 : 1;
+  return result_ == Result::Escaped ? 0 : 1;
+}
+
+}  // namespace bot

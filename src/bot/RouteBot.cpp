@@ -1,0 +1,449 @@
+#include "bot/RouteBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "house/DoorArmario.h"
+#include "house/DoorScript.h"
+#include "house/DrawerScript.h"
+#include "interaction/ObjectInteractive.h"
+#include "interaction/PickupItem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "player/InputController.h"
+#include "player/PlayerController.h"
+#include "puzzles/GaragePuzzles.h"
+#include "puzzles/PuzzlePieces.h"
+#include "puzzles/ToolPuzzles.h"
+#include "wife/WifeIA.h"
+
+namespace bot {
+namespace {
+
+using fd::Key;
+using fd::SceneObject;
+using fd::Vec3;
+
+constexpr float kEye = 1.62f;    // eye height above the feet
+constexpr float kReach = 1.9f;   // a little inside the interaction ray's range
+
+const std::vector<RouteStep> kStudy = {{"studyClock", "itemGear"}, {"clockPanel", "itemScrewdriver"}};
+
+SceneObject* FindById(fd::Scene& scene, const std::string& id) {
+  SceneObject* found = nullptr;
+  scene.ForEachObject([&](SceneObject& o) {
+    if (!found && o.fileId() == id && !o.IsBeingDestroyed()) found = &o;
+  });
+  return found;
+}
+
+float Yaw(Vec3 d) { return std::atan2(d.x, d.z) * fd::kRad2Deg; }
+float Pitch(Vec3 d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * fd::kRad2Deg; }
+float Wrap(float deg) {
+  while (deg > 180) deg -= 360;
+  while (deg < -180) deg += 360;
+  return deg;
+}
+float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+/// Where to look at an object: the middle of its box when it has one.
+Vec3 AimPoint(const SceneObject& o) {
+  if (auto* box = o.GetComponent<fd::BoxCollider>()) return o.TransformPoint(box->center);
+  return o.position();
+}
+
+bool Related(const SceneObject& a, const SceneObject& b) { return &a == &b || a.IsChildOf(b) || b.IsChildOf(a); }
+
+/// A door, wardrobe leaf or drawer that is shut and can be opened, on o or above it.
+ObjectInteractive* ShutOpenable(SceneObject* o) {
+  for (; o; o = o->parent()) {
+    if (auto* d = o->GetComponent<DoorScript>()) return !d->isOpen && !d->isLocked && d->canInteract ? d : nullptr;
+    if (auto* d = o->GetComponent<DoorArmario>()) return !d->isOpen && d->canInteract ? d : nullptr;
+    if (auto* d = o->GetComponent<DrawerScript>()) return !d->isOpen && d->canUse ? d : nullptr;
+  }
+  return nullptr;
+}
+
+/// What a station shows once its step is done.
+bool Done(fd::Scene& scene, const RouteStep& step) {
+  SceneObject* o = FindById(scene, step.station);
+  if (!o) return true;
+  if (o->GetComponent<ObjectPuzzle>()) return false;
+  if (auto* p = o->GetComponent<GlobalPuzzle>()) return !p->canUse;
+  if (auto* p = o->GetComponent<ChainCutter>()) return !p->canUse;
+  if (auto* p = o->GetComponent<Crowbar>()) return !p->canUse;
+  if (auto* p = o->GetComponent<ThreadGarage>()) return DoorGarageTurnOn::active && p->objError && !p->objError->activeSelf();
+  if (auto* p = o->GetComponent<DoorGarageTurnOn>()) return !p->canInteract;
+  if (auto* p = o->GetComponent<CarJackScript>()) return step.item == "itemJack" ? p->hasJack : false;
+  if (auto* d = o->GetComponent<DoorScript>()) return d->isOpen;
+  // The last station (front door, car) is done only when the run ends.
+  if (o->GetComponent<ObjectInteractive>()) return false;
+  return true;
+}
+
+/// A drawer, wardrobe leaf or door on o or above it, whatever its state.
+ObjectInteractive* Openable(SceneObject* o) {
+  for (; o; o = o->parent()) {
+    if (auto* d = o->GetComponent<DoorScript>()) return d;
+    if (auto* d = o->GetComponent<DoorArmario>()) return d;
+    if (auto* d = o->GetComponent<DrawerScript>()) return d;
+  }
+  return nullptr;
+}
+
+DrawerScript* DrawerOf(SceneObject* o) {
+  for (; o; o = o->parent())
+    if (auto* d = o->GetComponent<DrawerScript>()) return d;
+  return nullptr;
+}
+
+PickupItem* Carried(fd::Scene& scene) {
+  for (PickupItem* i : scene.FindObjectsOfType<PickupItem>())
+    if (i->equiped && !i->IsBeingDestroyed()) return i;
+  return nullptr;
+}
+
+}  // namespace
+
+const std::vector<RouteStep>& StepsOf(Route route) {
+  static const std::vector<RouteStep> door = [] {
+    auto v = kStudy;
+    v.insert(v.end(), {{"frontChain", "itemBoltCutter"}, {"frontPlank", "itemCrowbar"},
+                       {"frontKeyhole", "itemFrontDoorKey"}, {"frontDoor", ""}});
+    return v;
+  }();
+  static const std::vector<RouteStep> garage = [] {
+    auto v = kStudy;
+    v.insert(v.end(), {{"fuseBox", "itemFuse"}, {"garageSwitch", ""}, {"carJack", "itemJack"},
+                       {"carJack", "itemWheel"}, {"carDoor", "itemCarKey"}});
+    return v;
+  }();
+  return route == Route::Door ? door : garage;
+}
+
+RouteBot::RouteBot(Route route, std::uint64_t seed) : RouteBot(StepsOf(route), seed) {}
+
+RouteBot::RouteBot(std::vector<RouteStep> steps, std::uint64_t seed)
+    : steps_(std::move(steps)), rng_(seed * 2654435761u + 17) {}
+
+void RouteBot::Release(fd::VirtualDevices& v) {
+  for (Key k : {Key::W, Key::A, Key::S, Key::D}) v.ReleaseKey(k);
+}
+
+void RouteBot::Tap(fd::VirtualDevices& v, Key key) {
+  // Down and up before the next sample: the frame reads one press.
+  v.PressKey(key);
+  v.ReleaseKey(key);
+}
+
+void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
+  SceneObject* player = scene.FindWithTag("Player");
+  auto* input = player ? player->GetComponent<InputController>() : nullptr;
+  auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+  if (!player || !input || !input->isActiveAndEnabled() || !controller || !PlayerController::canMove) {
+    // The intro, a catch or a cutscene: hands off until the player is back.
+    Release(v);
+    doing_ = "waiting";
+    haveLast_ = false;
+    return;
+  }
+  camera_ = controller->cameraSettings.CameraTransform.Get();
+  sensitivity_ = controller->cameraSettings.Sensitivity * controller->cameraSettings.MultiSensi;
+  if (!camera_ || sensitivity_ <= 0) return;
+
+  Vec3 feet = player->position() - Vec3{0, 0.85f, 0};
+  // Put back at the bed after a catch: the old walk is meaningless.
+  if (haveLast_ && Distance(feet, lastFeet_) > 1.5f) planned_ = false;
+  lastFeet_ = feet;
+  haveLast_ = true;
+  cooldown_ = std::max(0.0f, cooldown_ - dt);
+  replanIn_ -= dt;
+
+  // The Wife on my heels: get away first.
+  if (WifeIA* wife = WifeIA::instance.Get(); wife && wife->isActiveAndEnabled() && !wife->wasGot) {
+    Vec3 w = wife->gameObject().position();
+    bool chasing = wife->isFollowingPlayer && Flat(w, feet) < 10.0f;
+    if (chasing) fleeTime_ = 2.0f;
+    else fleeTime_ -= dt;
+    if (fleeTime_ > 0 && !PlayerController::isHidding) {
+      Flee(scene, v, dt, feet, w);
+      return;
+    }
+  }
+
+  const auto& steps = steps_;
+  int index = 0;
+  while (index < static_cast<int>(steps.size()) && Done(scene, steps[static_cast<std::size_t>(index)])) ++index;
+  stepIndex_ = index;
+  if (index >= static_cast<int>(steps.size())) {
+    Release(v);
+    doing_ = "done";
+    return;
+  }
+  const RouteStep& step = steps[static_cast<std::size_t>(index)];
+
+  Goal goal;
+  PickupItem* carried = Carried(scene);
+  if (!step.item.empty() && !(carried && carried->gameObject().fileId() == step.item)) {
+    if (carried) {
+      // Wrong thing in the hand: put it down where I stand.
+      if (cooldown_ <= 0) {
+        Release(v);
+        Tap(v, Key::C);
+        cooldown_ = 0.5f;
+      }
+      doing_ = "dropping " + carried->gameObject().fileId();
+      return;
+    }
+    goal = {step.item, true};
+    // An item in a shut drawer: the drawer first.
+    if (SceneObject* item = FindById(scene, step.item))
+      if (DrawerScript* drawer = DrawerOf(item->parent()); drawer && !drawer->isOpen)
+        goal = {drawer->gameObject().fileId(), false};
+  } else {
+    goal = {step.station, false};
+  }
+  if (goal.object != goal_.object || goal.pickUp != goal_.pickUp) {
+    goal_ = goal;
+    planned_ = false;
+    failures_ = 0;
+  }
+  SceneObject* target = FindById(scene, goal_.object);
+  if (!target) {
+    Release(v);
+    doing_ = "cannot find " + goal_.object;
+    return;
+  }
+  doing_ = (goal_.pickUp ? "fetching " : "using ") + goal_.object;
+
+  if (!planned_ || replanIn_ <= 0) {
+    if (!Plan(scene, *target, feet)) {
+      Release(v);
+      doing_ += " (no way there)";
+      replanIn_ = 1.0f;
+      return;
+    }
+  }
+  if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+  if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *target);
+}
+
+bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  auto* physics = scene.System<fd::PhysicsWorld>();
+  if (!nav || !physics) return false;
+  Vec3 aim = AimPoint(target);
+  float best = 1e9f;
+  fd::NavPath bestPath;
+  Vec3 bestSpot;
+  const float jitter = static_cast<float>(failures_) * 0.37f;
+  int offMesh = 0, far = 0, hidden = 0, noPath = 0;
+  for (float r : {0.7f, 1.0f, 1.3f, 1.6f}) {
+    for (int a = 0; a < 16; ++a) {
+      float ang = (static_cast<float>(a) + jitter) * (fd::kPi / 8.0f);
+      Vec3 c{aim.x + r * std::cos(ang), from.y, aim.z + r * std::sin(ang)};
+      Vec3 spot;
+      if (!nav->SamplePosition(c, 0.4f, spot) || Flat(spot, c) > 0.25f) {
+        ++offMesh;
+        continue;
+      }
+      Vec3 eye = spot + Vec3{0, kEye, 0};
+      if (Distance(eye, aim) > kReach) {
+        ++far;
+        continue;
+      }
+      fd::RaycastHit hit;
+      if (physics->Linecast(eye, aim, fd::Layers::kDefaultRaycastMask, hit) && hit.gameObject &&
+          !Related(*hit.gameObject, target) && !(goal_.pickUp && Openable(hit.gameObject))) {
+        ++hidden;
+        if (std::getenv("FD_BOT_TRACE") && r == 1.0f)
+          std::fprintf(stderr, "  hidden by %s (parent %s)\n", hit.gameObject->name.c_str(),
+                       hit.gameObject->parent() ? hit.gameObject->parent()->name.c_str() : "-");
+        continue;
+      }
+      fd::NavPath path;
+      if (!nav->CalculatePath(from, spot, path) || path.status != fd::NavPathStatus::Complete) {
+        ++noPath;
+        continue;
+      }
+      float cost = path.Length() + 0.5f * std::abs(r - 1.0f) + 0.3f * static_cast<float>(rng_.Below(100)) / 100.0f *
+                                                                       static_cast<float>(failures_ > 0);
+      if (cost < best) {
+        best = cost;
+        bestPath = path;
+        bestSpot = spot;
+      }
+    }
+  }
+  if (best >= 1e9f) {
+    if (std::getenv("FD_BOT_TRACE"))
+      std::fprintf(stderr, "bot: no standpoint for %s (in %s) at (%.2f %.2f %.2f) from (%.2f %.2f %.2f): %d off mesh, %d out of reach, %d hidden, %d no path\n",
+                   target.name.c_str(), target.parent() ? target.parent()->name.c_str() : "-", aim.x, aim.y, aim.z, from.x, from.y, from.z, offMesh, far, hidden, noPath);
+    return false;
+  }
+  path_ = bestPath.corners;
+  corner_ = path_.size() > 1 ? 1 : 0;
+  standpoint_ = bestSpot;
+  planned_ = true;
+  replanIn_ = 4.0f;
+  mode_ = Mode::Walk;
+  stuckTime_ = 0;
+  stuckAnchor_ = from;
+  aimTime_ = 0;
+  return true;
+}
+
+bool RouteBot::Look(fd::VirtualDevices& v, float dt, float yaw, float pitch, float tolerance) {
+  Vec3 f = camera_->forward();
+  float dyaw = Wrap(yaw - Yaw(f));
+  float dpitch = pitch - Pitch(f);
+  // A person turns fast but not instantly: at most 10 degrees a frame.
+  float sx = std::clamp(dyaw, -10.0f, 10.0f), sy = std::clamp(dpitch, -10.0f, 10.0f);
+  float gain = sensitivity_ * std::max(dt, 1e-4f);
+  // The mouse's y runs down the screen; looking up is motion upwards.
+  v.MoveMouse({sx / gain, -sy / gain});
+  return std::abs(dyaw) < tolerance && std::abs(dpitch) < tolerance;
+}
+
+bool RouteBot::OpenDoorAhead(fd::Scene& scene, fd::VirtualDevices& v) {
+  auto* physics = scene.System<fd::PhysicsWorld>();
+  if (!physics || cooldown_ > 0) return false;
+  fd::RaycastHit hit;
+  if (!physics->Raycast(camera_->position(), camera_->forward(), 1.3f, fd::Layers::kDefaultRaycastMask, hit)) return false;
+  SceneObject* o = hit.gameObject;
+  for (; o; o = o->parent())
+    if (auto* d = o->GetComponent<DoorScript>()) {
+      if (d->isOpen || d->isLocked || !d->canInteract) return false;
+      Tap(v, Key::Space);
+      cooldown_ = 1.2f;
+      return true;
+    }
+  return false;
+}
+
+void RouteBot::Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet) {
+  if (backOff_ > 0) {
+    // Unsticking: a step back and to one side.
+    backOff_ -= dt;
+    v.ReleaseKey(Key::W);
+    v.SetKey(Key::S, true);
+    v.SetKey(strafe_ > 0 ? Key::D : Key::A, true);
+    if (backOff_ <= 0) {
+      Release(v);
+      planned_ = false;
+    }
+    return;
+  }
+  while (corner_ < path_.size() && Flat(feet, path_[corner_]) < (corner_ + 1 == path_.size() ? 0.2f : 0.3f)) ++corner_;
+  if (corner_ >= path_.size()) {
+    Release(v);
+    mode_ = Mode::Aim;
+    aimTime_ = 0;
+    return;
+  }
+  Vec3 to = path_[corner_] - feet;
+  bool facing = Look(v, dt, Yaw(to), 0.0f, 30.0f);
+  OpenDoorAhead(scene, v);
+  v.SetKey(Key::W, facing);
+  v.ReleaseKey(Key::A);
+  v.ReleaseKey(Key::D);
+  v.ReleaseKey(Key::S);
+  // Walking but going nowhere: something is in the way.
+  if (Distance(feet, stuckAnchor_) > 0.25f) {
+    stuckAnchor_ = feet;
+    stuckTime_ = 0;
+  } else if (facing && (stuckTime_ += dt) > 1.2f) {
+    stuckTime_ = 0;
+    backOff_ = 0.45f;
+    strafe_ = rng_.Below(2) ? 1.0f : -1.0f;
+    ++failures_;
+  }
+}
+
+void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, SceneObject& target) {
+  Release(v);
+  Vec3 eye = camera_->position();
+  Vec3 aim = AimPoint(target);
+  aimTime_ += dt;
+  if (Flat(eye, aim) > kReach + 0.4f) {  // it moved away (a drawer slid, the plan went stale)
+    planned_ = false;
+    return;
+  }
+  bool on = Look(v, dt, Yaw(aim - eye), Pitch(aim - eye), 1.5f);
+  if (!on || cooldown_ > 0) return;
+  auto* physics = scene.System<fd::PhysicsWorld>();
+  fd::RaycastHit hit;
+  SceneObject* seen = physics && physics->Raycast(eye, camera_->forward(), 2.2f, fd::Layers::kDefaultRaycastMask, hit)
+                          ? hit.gameObject
+                          : nullptr;
+  if (std::getenv("FD_BOT_TRACE") && aimTime_ > 1.0f)
+    std::fprintf(stderr, "bot: aiming at %s, eye (%.2f %.2f %.2f) sees %s\n", target.name.c_str(), eye.x, eye.y, eye.z,
+                 seen ? seen->name.c_str() : "nothing");
+  if (seen && Related(*seen, target)) {
+    Tap(v, goal_.pickUp ? Key::E : Key::Space);
+    cooldown_ = 0.8f;
+    if (++failures_ > 4) {
+      failures_ = 0;
+      planned_ = false;
+    }
+    return;
+  }
+  // A shut door or leaf in the way opens; another open drawer over the item shuts again.
+  if (seen && (ShutOpenable(seen) || (goal_.pickUp && DrawerOf(seen) && !target.IsChildOf(DrawerOf(seen)->gameObject())))) {
+    Tap(v, Key::Space);
+    cooldown_ = 1.2f;
+    return;
+  }
+  if (aimTime_ > 2.0f) {
+    ++failures_;
+    planned_ = false;
+  }
+}
+
+void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet, Vec3 wife) {
+  doing_ = "fleeing";
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  if (!nav) return;
+  if (!planned_ || goal_.object != "flee" || replanIn_ <= 0 || corner_ >= path_.size()) {
+    goal_ = {"flee", false};
+    float best = -1e9f;
+    for (int a = 0; a < 24; ++a) {
+      float ang = static_cast<float>(a) * (fd::kPi / 12.0f);
+      for (float r : {3.0f, 6.0f}) {
+        Vec3 c{feet.x + r * std::cos(ang), feet.y, feet.z + r * std::sin(ang)};
+        Vec3 spot;
+        fd::NavPath path;
+        if (!nav->SamplePosition(c, 0.6f, spot) || !nav->CalculatePath(feet, spot, path) ||
+            path.status != fd::NavPathStatus::Complete || path.corners.size() < 2)
+          continue;
+        Vec3 first = path.corners[1] - feet;
+        Vec3 away = feet - wife;
+        float toward = Dot(Vec3{first.x, 0, first.z}.Normalized(), Vec3{-away.x, 0, -away.z}.Normalized());
+        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward);
+        if (score > best) {
+          best = score;
+          path_ = path.corners;
+        }
+      }
+    }
+    corner_ = path_.size() > 1 ? 1 : 0;
+    planned_ = best > -1e9f;
+    replanIn_ = 0.7f;
+    mode_ = Mode::Walk;
+    if (!planned_) return;
+  }
+  Walk(scene, v, dt, feet);
+  if (mode_ != Mode::Walk) {  // got there: look for the next way out
+    mode_ = Mode::Walk;
+    planned_ = false;
+  }
+}
+
+}  // namespace bot
