@@ -24,7 +24,7 @@ class Captions : public fd::Component {
   std::vector<std::string> clips = {
       "sounds/wife/",         "sounds/wife_",        "sounds/door_creak", "sounds/door_slam",
       "sounds/drawer_slide",  "sounds/item_",        "sounds/trap_",      "sounds/bell",
-      "sounds/garage_motor",  "sounds/car_engine",   "sounds/chase_music"};
+      "sounds/garage_motor",  "sounds/car_engine",   "sounds/chase_music", "sounds/items/"};
 
   static void Describe(fd::TypeBuilder<Captions>& t);
 

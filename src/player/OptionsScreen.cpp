@@ -35,6 +35,7 @@ std::string Percent(float v) { return std::to_string(int(std::lround(v * 100))) 
 }  // namespace
 
 void OptionsScreen::Describe(fd::TypeBuilder<OptionsScreen>& t) {
+  t.Field("returnTo", &OptionsScreen::returnTo);
   t.Field("onClose", &OptionsScreen::onClose);
   t.Op("Open", &OptionsScreen::Open);
   t.Op("Close", &OptionsScreen::Close);
@@ -235,6 +236,7 @@ void OptionsScreen::Build() {
 
 void OptionsScreen::Open() {
   Build();
+  if (fd::SceneObject* back = returnTo.Get()) back->SetActive(false);
   gameObject().SetActive(true);
   capturing_ = -1;
   ShowPage(0);
@@ -245,6 +247,7 @@ void OptionsScreen::Close() {
   fd::GameOptions::Get().Save();
   dirty_ = false;
   gameObject().SetActive(false);
+  if (fd::SceneObject* back = returnTo.Get()) back->SetActive(true);
   onClose.Invoke();
 }
 

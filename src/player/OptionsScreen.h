@@ -20,7 +20,9 @@
 
 class OptionsScreen : public fd::Component {
  public:
-  /// Called after Close(): the panel that opened the screen shows itself again.
+  /// The panel hidden while the screen shows (the menu, the pause screen); shown on Close().
+  fd::Handle<fd::SceneObject> returnTo;
+  /// Called after Close().
   fd::SceneEvent onClose;
 
   static void Describe(fd::TypeBuilder<OptionsScreen>& t);

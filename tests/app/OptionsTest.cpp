@@ -14,6 +14,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/core/GameOptions.h"
 #include "platform/core/Random.h"
+#include "platform/core/Screen.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
 #include "platform/render/Camera.h"
@@ -463,4 +464,32 @@ TEST(OptionsScreenShots, AtBothSizes) {
     f.Keep(f.Frame(), "options_keys_" + std::to_string(w));
     GameOptions::Get().ResetAll();
   }
+}
+
+TEST(OptionsScreenInTheMenu, AClickOpensItInPlaceOfTheMenuAndBackReturns) {
+  auto world = test::MakeGameWorld();
+  OptionsRun run(world->engine(), world->home());
+  Screen::Set(1280, 720);
+  std::string error;
+  ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
+  world->Step(2);
+  SceneObject* menu = world->scene().Find("Menu");
+  ASSERT_NE(menu, nullptr);
+  VirtualDevices& v = InputDevices::Get()->virtualDevices();
+  v.SetMousePosition({640, 360 + 172});  // the Options button, 172 units below the centre
+  world->Step();
+  v.PressMouseButton(MouseButton::Left);
+  world->Step();
+  v.ReleaseMouseButton(MouseButton::Left);
+  world->Step(2);
+  SceneObject* options = world->scene().Find("OptionsScreen");
+  ASSERT_NE(options, nullptr) << "open, so it can be found";
+  EXPECT_FALSE(menu->activeSelf());
+  v.PressKey(Key::Escape);
+  world->Step();
+  v.ReleaseKey(Key::Escape);
+  world->Step();
+  EXPECT_FALSE(options->activeSelf());
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_EQ(world->engine().activeSceneIndex(), names::scene::kMenu);
 }
