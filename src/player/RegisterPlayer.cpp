@@ -14,6 +14,7 @@
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
 #include "player/SteppController.h"
+#include "player/TouchButtonSize.h"
 
 void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   // The options these components read exist before any scene does.
@@ -31,4 +32,5 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<MobileTouch>("MobileTouch");
   registry.Register<Captions>("Captions");
   registry.Register<OptionsScreen>("OptionsScreen");
+  registry.Register<TouchButtonSize>("TouchButtonSize");
 }

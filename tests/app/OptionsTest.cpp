@@ -493,3 +493,20 @@ TEST(OptionsScreenInTheMenu, AClickOpensItInPlaceOfTheMenuAndBackReturns) {
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_EQ(world->engine().activeSceneIndex(), names::scene::kMenu);
 }
+
+TEST_F(HouseOptions, TouchButtonSizeScalesTheOnScreenControls) {
+  Wake();
+  SceneObject* controls = world->scene().Find("Controls");
+  ASSERT_NE(controls, nullptr);
+  SceneObject* stick = world->scene().Find("Stick");
+  ASSERT_NE(stick, nullptr);
+  auto* rt = stick->GetComponent<RectTransform>();
+  Vec2 size = rt->sizeDelta, pos = rt->anchoredPosition;
+  OptionsRun run(world->engine(), world->home());
+  EXPECT_EQ(rt->sizeDelta.x, size.x) << "100 % is the scene's own size";
+  GameOptions::Get().SetNumber(opt::kTouchButtonSize, 150);
+  EXPECT_FLOAT_EQ(rt->sizeDelta.x, size.x * 1.5f);
+  EXPECT_FLOAT_EQ(rt->anchoredPosition.y, pos.y * 1.5f);
+  GameOptions::Get().SetNumber(opt::kTouchButtonSize, 100);
+  EXPECT_FLOAT_EQ(rt->sizeDelta.x, size.x);
+}

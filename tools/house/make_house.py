@@ -293,7 +293,7 @@ def build_controls(scene):
                      {"type": "OnScreenButton", "control": "South"}])
     return obj(scene, "Controls", oid="controls",
                comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
-                      {"type": "TouchControls"},
+                      {"type": "TouchControls"}, {"type": "TouchButtonSize"},
                       {"type": "MobileControls", "analogicObject": "stick", "rectTransformAnalogic": "stickKnob",
                        "crouchBtn": "crouchButton", "dropItemObj": "dropButton"}],
                children=[stick, crouch, drop, hand])
