@@ -10,6 +10,7 @@
 #include "house/DrawerScript.h"
 #include "interaction/ObjectInteractive.h"
 #include "interaction/PickupItem.h"
+#include "names/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/nav/NavMeshSystem.h"
@@ -31,8 +32,12 @@ using fd::Key;
 using fd::SceneObject;
 using fd::Vec3;
 
-constexpr float kEye = 1.62f;    // eye height above the feet
+// Eye height above the navigation mesh, which floats a few centimetres over the floor; a
+// little low, so a spot that sees from here sees from where I really stand.
+constexpr float kEye = 1.52f;
 constexpr float kReach = 1.9f;   // a little inside the interaction ray's range
+// Sight from where I am not yet standing: my own body is no wall.
+constexpr std::uint32_t kSightMask = fd::Layers::kDefaultRaycastMask & ~(1u << fd::names::layer::kPlayerIndex);
 
 const std::vector<RouteStep> kStudy = {{"studyClock", "itemGear"}, {"clockPanel", "itemScrewdriver"}};
 
@@ -54,12 +59,18 @@ float Wrap(float deg) {
 float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 /// Where to look at an object: the middle of its box when it has one.
+/// For a lying item, a little below its top: the ray then clears the rims around it.
 Vec3 AimPoint(const SceneObject& o) {
-  if (auto* box = o.GetComponent<fd::BoxCollider>()) return o.TransformPoint(box->center);
+  if (auto* box = o.GetComponent<fd::BoxCollider>()) {
+    Vec3 c = box->center;
+    if (o.GetComponent<PickupItem>()) c.y += box->size.y * 0.35f;
+    return o.TransformPoint(c);
+  }
   return o.position();
 }
 
-bool Related(const SceneObject& a, const SceneObject& b) { return &a == &b || a.IsChildOf(b) || b.IsChildOf(a); }
+/// The ray's hit belongs to the target: the target itself or a part of it (never what holds it).
+bool PartOf(const SceneObject& hit, const SceneObject& target) { return &hit == &target || hit.IsChildOf(target); }
 
 /// A door, wardrobe leaf or drawer that is shut and can be opened, on o or above it.
 ObjectInteractive* ShutOpenable(SceneObject* o) {
@@ -245,40 +256,51 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
   Vec3 bestSpot;
   const float jitter = static_cast<float>(failures_) * 0.37f;
   int offMesh = 0, far = 0, hidden = 0, noPath = 0;
-  for (float r : {0.7f, 1.0f, 1.3f, 1.6f}) {
-    for (int a = 0; a < 16; ++a) {
-      float ang = (static_cast<float>(a) + jitter) * (fd::kPi / 8.0f);
-      Vec3 c{aim.x + r * std::cos(ang), from.y, aim.z + r * std::sin(ang)};
-      Vec3 spot;
-      if (!nav->SamplePosition(c, 0.4f, spot) || Flat(spot, c) > 0.25f) {
-        ++offMesh;
-        continue;
-      }
-      Vec3 eye = spot + Vec3{0, kEye, 0};
-      if (Distance(eye, aim) > kReach) {
-        ++far;
-        continue;
-      }
-      fd::RaycastHit hit;
-      if (physics->Linecast(eye, aim, fd::Layers::kDefaultRaycastMask, hit) && hit.gameObject &&
-          !Related(*hit.gameObject, target) && !(goal_.pickUp && Openable(hit.gameObject))) {
-        ++hidden;
-        if (std::getenv("FD_BOT_TRACE") && r == 1.0f)
-          std::fprintf(stderr, "  hidden by %s (parent %s)\n", hit.gameObject->name.c_str(),
-                       hit.gameObject->parent() ? hit.gameObject->parent()->name.c_str() : "-");
-        continue;
-      }
-      fd::NavPath path;
-      if (!nav->CalculatePath(from, spot, path) || path.status != fd::NavPathStatus::Complete) {
-        ++noPath;
-        continue;
-      }
-      float cost = path.Length() + 0.5f * std::abs(r - 1.0f) + 0.3f * static_cast<float>(rng_.Below(100)) / 100.0f *
-                                                                       static_cast<float>(failures_ > 0);
-      if (cost < best) {
-        best = cost;
-        bestPath = path;
-        bestSpot = spot;
+  // First a spot that sees the target itself; failing that, one that sees the drawer or door
+  // that hides it, to open first.
+  for (bool lenient : {false, true}) {
+    if (lenient && (!goal_.pickUp || best < 1e9f)) break;
+    for (float r : {0.5f, 0.7f, 1.0f, 1.3f, 1.6f}) {
+      for (int a = 0; a < 16; ++a) {
+        float ang = (static_cast<float>(a) + jitter) * (fd::kPi / 8.0f);
+        Vec3 c{aim.x + r * std::cos(ang), from.y, aim.z + r * std::sin(ang)};
+        Vec3 spot;
+        if (!nav->SamplePosition(c, 0.4f, spot) || Flat(spot, c) > 0.25f) {
+          ++offMesh;
+          continue;
+        }
+        Vec3 eye = spot + Vec3{0, kEye, 0};
+        if (Distance(eye, aim) > kReach) {
+          ++far;
+          continue;
+        }
+        // Seen from around the spot too: where I stop is never quite where I meant to.
+        fd::RaycastHit hit;
+        bool blocked = false;
+        for (Vec3 d : {Vec3{0, 0, 0}, Vec3{0.12f, 0, 0}, Vec3{-0.12f, 0, 0}, Vec3{0, 0, 0.12f}, Vec3{0, 0, -0.12f}}) {
+          if (physics->Linecast(eye + d, aim, kSightMask, hit) && hit.gameObject && !PartOf(*hit.gameObject, target) &&
+              !(lenient && Openable(hit.gameObject))) {
+            blocked = true;
+            break;
+          }
+          if (lenient) break;
+        }
+        if (blocked) {
+          ++hidden;
+          continue;
+        }
+        fd::NavPath path;
+        if (!nav->CalculatePath(from, spot, path) || path.status != fd::NavPathStatus::Complete) {
+          ++noPath;
+          continue;
+        }
+        float cost = path.Length() + 0.5f * std::abs(r - 1.0f) + 0.3f * static_cast<float>(rng_.Below(100)) / 100.0f *
+                                                                         static_cast<float>(failures_ > 0);
+        if (cost < best) {
+          best = cost;
+          bestPath = path;
+          bestSpot = spot;
+        }
       }
     }
   }
@@ -297,6 +319,7 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
   stuckTime_ = 0;
   stuckAnchor_ = from;
   aimTime_ = 0;
+  nudges_ = 0;
   return true;
 }
 
@@ -341,7 +364,7 @@ void RouteBot::Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
     }
     return;
   }
-  while (corner_ < path_.size() && Flat(feet, path_[corner_]) < (corner_ + 1 == path_.size() ? 0.2f : 0.3f)) ++corner_;
+  while (corner_ < path_.size() && Flat(feet, path_[corner_]) < (corner_ + 1 == path_.size() ? 0.12f : 0.3f)) ++corner_;
   if (corner_ >= path_.size()) {
     Release(v);
     mode_ = Mode::Aim;
@@ -369,24 +392,37 @@ void RouteBot::Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
 
 void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, SceneObject& target) {
   Release(v);
+  if (nudge_ > 0) {
+    nudge_ -= dt;
+    v.PressKey(Key::W);
+  }
   Vec3 eye = camera_->position();
   Vec3 aim = AimPoint(target);
+  if (goal_.pickUp) {
+    // Its far half: the ray then clears a rim in front of it.
+    Vec3 away = aim - eye;
+    away.y = 0;
+    if (away.Length() > 0.01f) aim = aim + away.Normalized() * 0.02f;
+  }
   aimTime_ += dt;
   if (Flat(eye, aim) > kReach + 0.4f) {  // it moved away (a drawer slid, the plan went stale)
     planned_ = false;
     return;
   }
-  bool on = Look(v, dt, Yaw(aim - eye), Pitch(aim - eye), 1.5f);
-  if (!on || cooldown_ > 0) return;
+  bool on = Look(v, dt, Yaw(aim - eye), Pitch(aim - eye), goal_.pickUp ? 0.3f : 1.0f);
+  if (!on || cooldown_ > 0 || nudge_ > 0) return;
   auto* physics = scene.System<fd::PhysicsWorld>();
   fd::RaycastHit hit;
   SceneObject* seen = physics && physics->Raycast(eye, camera_->forward(), 2.2f, fd::Layers::kDefaultRaycastMask, hit)
                           ? hit.gameObject
                           : nullptr;
   if (std::getenv("FD_BOT_TRACE") && aimTime_ > 1.0f)
-    std::fprintf(stderr, "bot: aiming at %s, eye (%.2f %.2f %.2f) sees %s\n", target.name.c_str(), eye.x, eye.y, eye.z,
-                 seen ? seen->name.c_str() : "nothing");
-  if (seen && Related(*seen, target)) {
+    std::fprintf(stderr, "bot: aiming at %s (%.2f %.2f %.2f), eye (%.2f %.2f %.2f) sees %s at (%.2f %.2f %.2f), drawer open %d at %.2f\n",
+                 target.name.c_str(), aim.x, aim.y, aim.z, eye.x, eye.y, eye.z, seen ? seen->name.c_str() : "nothing",
+                 hit.point.x, hit.point.y, hit.point.z,
+                 DrawerOf(&target) ? DrawerOf(&target)->isOpen : -1,
+                 DrawerOf(&target) ? DrawerOf(&target)->gameObject().localPosition().z : 0.0f);
+  if (seen && PartOf(*seen, target)) {
     Tap(v, goal_.pickUp ? Key::E : Key::Space);
     cooldown_ = 0.8f;
     if (++failures_ > 4) {
@@ -399,6 +435,12 @@ void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, Scen
   if (seen && (ShutOpenable(seen) || (goal_.pickUp && DrawerOf(seen) && !target.IsChildOf(DrawerOf(seen)->gameObject())))) {
     Tap(v, Key::Space);
     cooldown_ = 1.2f;
+    return;
+  }
+  // Something grazes the line: lean in, a short step towards it, as a person would.
+  if (seen && nudges_ < 6) {
+    ++nudges_;
+    nudge_ = 0.12f;
     return;
   }
   if (aimTime_ > 2.0f) {

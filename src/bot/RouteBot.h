@@ -74,6 +74,8 @@ class RouteBot {
   float cooldown_ = 0;       // after a press, time to let it take effect
   float settle_ = 0;
   float aimTime_ = 0;
+  float nudge_ = 0;          // stepping closer to see past a rim
+  int nudges_ = 0;
   float stuckTime_ = 0;
   fd::Vec3 stuckAnchor_;
   float backOff_ = 0;

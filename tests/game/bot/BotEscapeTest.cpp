@@ -48,6 +48,22 @@ TEST_F(BotHouse, EscapesByTheFrontDoor) {
   EXPECT_EQ(s.ExitCode(), 0);
 }
 
+TEST_F(BotHouse, EscapesByCarAndTheNextRunStartsWithTheSwitchDeadAndTheWheelsStill) {
+  bot::BotSession s = Play(bot::Mode::Garage, 5, 15);
+  ASSERT_EQ(s.result(), bot::Result::Escaped) << s.Summary() << " | last: " << s.doing();
+  // The wheels start 4 s after the car does; the end canvas comes later still.
+  EXPECT_TRUE(RotateWheel::canRotate);
+  EXPECT_TRUE(DoorGarageTurnOn::active);
+  Load(6);
+  EXPECT_FALSE(DoorGarageTurnOn::active);
+  EXPECT_FALSE(RotateWheel::canRotate);
+  fd::SceneObject* wheel = world.scene().Find("Wheel0");
+  ASSERT_NE(wheel, nullptr);
+  fd::Quat still = wheel->localRotation();
+  world.RunFor(2.0f);
+  EXPECT_EQ(wheel->localRotation(), still);
+}
+
 TEST_F(BotHouse, StudyOpensAfterTheClockIsMendedByRealInput) {
   Load(7);
   auto* door = [&]() -> DoorScript* {
