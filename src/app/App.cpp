@@ -147,6 +147,7 @@ int Run(const Options& o) {
       window->HandleEvent(e);
       if (input) input->HandleEvent(e);
     }
+    SyncWindowOptions(*window);
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;

@@ -81,6 +81,11 @@ void StartOptions(Engine& engine, const Options& o, Window* window, SettingsStor
   }
 }
 
+void SyncWindowOptions(const Window& window) {
+  GameOptions& opts = GameOptions::Get();
+  if (window.fullscreen() != opts.Flag(opt::kFullscreen)) opts.SetFlag(opt::kFullscreen, window.fullscreen());
+}
+
 void StopOptions() {
   GameOptions::Get().Unwatch(&kOwner);
   Camera::mainFieldOfView = 0.0f;

@@ -19,6 +19,8 @@ bool CheckOptionArgs(const std::vector<std::string>& args, std::string* error);
 /// Loads options.txt (or store), lays the command line over it and watches the options for
 /// the run.
 void StartOptions(Engine& engine, const Options& options, Window* window, SettingsStore* store = nullptr);
+/// After the window's own keys (F11, Alt+Enter) switched fullscreen, the option follows.
+void SyncWindowOptions(const Window& window);
 /// Stops every watch StartOptions made (the engine is going away).
 void StopOptions();
 

@@ -261,14 +261,6 @@ def build_hud(scene):
         ui(scene, "Message", ((0.5, 0), (0.5, 0)), (0, 120), (1200, 48), oid="message",
            comps=[{"type": "Text", "text": "", "fontSize": 30, "alignment": "Center", "color": [0.95, 0.9, 0.85, 1],
                    "raycastTarget": False, "enabled": False}]),
-        # Captions grow upwards from just above the message line, so they never cover it.
-        ui(scene, "Captions", ((0.5, 0), (0.5, 0)), (0, 156), (1100, 52), oid="captions", pivot=(0.5, 0),
-           comps=[{"type": "Image", "picture": "rounded", "color": [0.02, 0.02, 0.03, 0.82], "raycastTarget": False,
-                   "enabled": False},
-                  {"type": "Captions", "text": "captionText", "box": "captions"}],
-           children=[ui(scene, "Lines", ((0, 0), (1, 1)), (0, 0), (-24, -16), oid="captionText",
-                        comps=[{"type": "Text", "text": "", "fontSize": 26, "alignment": "Center",
-                                "color": [1, 1, 1, 1], "raycastTarget": False, "enabled": False}])]),
     ]
     return obj(scene, "HUD", oid="hud",
                comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 1}], children=kids)
