@@ -130,3 +130,47 @@ def dumps(v, indent=0):
         items = [f"{pad}    {dumps(x, indent + 1)}" for x in v]
         return "[\n" + ",\n".join(items) + "\n" + pad + "]"
     return json.dumps(v)
+
+
+MODELS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "assets",
+                          "models")
+
+
+def model_primitives(file):
+    """How many primitives a .glb under assets/ holds, in the order the game's loader reads them."""
+    import struct
+    with open(os.path.join(os.path.dirname(MODELS_DIR), file), "rb") as f:
+        data = f.read()
+    length = struct.unpack_from("<I", data, 12)[0]
+    doc = json.loads(data[20:20 + length])
+    nodes, meshes = doc.get("nodes", []), doc.get("meshes", [])
+    count = 0
+
+    def visit(i):
+        nonlocal count
+        n = nodes[i]
+        if "mesh" in n:
+            count += len(meshes[n["mesh"]]["primitives"])
+        for c in n.get("children", []):
+            visit(c)
+
+    scene = doc.get("scenes", [{}])[doc.get("scene", 0)]
+    for i in scene.get("nodes", []):
+        visit(i)
+    return count
+
+
+def model(scene, name, file, pos, yaw=0, collider=None, nav=True, oid=None, extra_comps=None, children=None, tag=None):
+    """A prop drawn from a glTF model: one child per primitive, each dressed by ModelMaterial.
+    collider: (centre, size) of a box in the prop's own axes that physics and the navigation
+    mesh use instead of the model's triangles."""
+    comps = []
+    if collider:
+        comps.append({"type": "BoxCollider", "center": vec(*collider[0]), "size": vec(*collider[1])})
+        if nav and NAV_SOURCE:
+            comps.append({"type": NAV_SOURCE, "includeChildren": False})
+    comps += extra_comps or []
+    parts = [obj(scene, f"{name}Part{i}", oid=False,
+                 comps=[{"type": "MeshFilter", "mesh": f"{file}#{i}"}, {"type": "MeshRenderer"}, {"type": "ModelMaterial"}])
+             for i in range(model_primitives(file))]
+    return obj(scene, name, pos=pos, rot=(0, yaw, 0), comps=comps, children=parts + (children or []), oid=oid, tag=tag)

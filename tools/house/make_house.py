@@ -76,6 +76,18 @@ def build_doors(scene):
     return out
 
 
+def build_door_frames(scene):
+    """An architrave around every 1.2-wide doorway, on both faces of its wall."""
+    out = []
+    for axis, fixed, a, b, openings in WALLS:
+        for c, w, h, kind in openings:
+            if w != DOOR_W:
+                continue
+            pos, yaw = ((c, 0, fixed), 0) if axis == "x" else ((fixed, 0, c), 90)
+            out.append(model(scene, f"Frame{kind.capitalize()}", "models/DoorFrame.glb", pos, yaw))
+    return out
+
+
 def build_walls(scene):
     out = []
     for axis, fixed, a, b, openings in WALLS:
@@ -123,7 +135,8 @@ LIGHTS = [
     ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 5.0),
     ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 7.0),
     ("LampLiving", (4.5, 2.4, 4.0), [1.0, 0.62, 0.38], 1.5, 7.0),
-    ("LampStudy", (15.0, 2.4, 14.0), [1.0, 0.8, 0.55], 1.2, 6.5),
+    ("LampStudy", (15.0, 2.4, 14.0), [1.0, 0.8, 0.55], 1.3, 8.0),
+    ("LampStudyDesk", (16.6, 1.05, 16.85), [0.7, 1.0, 0.75], 0.8, 3.5),
     ("LampBathroom", (9.0, 2.5, 14.0), [0.8, 0.9, 1.0], 1.0, 5.0),
     ("LampGarage", (22.0, 2.6, 9.0), [0.75, 0.85, 1.0], 1.3, 9.0),
 ]
@@ -202,43 +215,53 @@ def build_furniture(scene):
     f = []
     # Bedroom: the bed the player wakes on (against the east wall, so waking up faces the
     # room), a wardrobe on the west wall, a chest of drawers by the door.
-    f.append(box(scene, "Bed", (5.6, 0.25, 15.9), (1.6, 0.5, 2.2), DARKWOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "Mattress", (5.6, 0.58, 15.9), (1.5, 0.18, 2.1), [0.75, 0.72, 0.68], "stains", None,
-                 collide=False))
-    f.append(box(scene, "Pillow", (5.6, 0.72, 16.75), (1.1, 0.12, 0.4), [0.85, 0.84, 0.8], None, None,
-                 collide=False))
-    f.append(box(scene, "Headboard", (5.6, 0.7, 17.05), (1.7, 1.4, 0.1), DARKWOOD, "wood", 1.0))
-    f.append(box(scene, "BedsideTable", (4.4, 0.3, 17.4), (0.5, 0.6, 0.5), WOOD, "wood", 1.0))
+    # Props are glTF models from tools/art/props.py; their colliders are plain boxes (the bed's
+    # starts above its legs, so there is room underneath).
+    f.append(model(scene, "Bed", "models/Bed.glb", (5.6, 0, 15.9), 180, ((0, 0.44, 0), (1.6, 0.36, 2.2))))
+    f.append(model(scene, "BedsideTable", "models/Nightstand.glb", (4.4, 0, 17.4), 180,
+                   ((0, 0.3, 0), (0.5, 0.6, 0.45))))
     f.append(box(scene, "Rug", (3.6, 0.01, 14.6), (2.4, 0.02, 1.6), [0.4, 0.16, 0.14], "stains", None,
                  collide=False))
     f.append(wardrobe(scene, "Wardrobe", (0.08, 0, 15.2), 90, 1.6, 2.2, 0.95))
     f.append(chest(scene, "ChestOfDrawers", (0.08, 0, 11.4), 90, 3))
-    f.append(box(scene, "PictureFrame", (3.5, 1.6, 17.9), (0.8, 0.6, 0.04), [0.5, 0.4, 0.2], "stains", None,
-                 collide=False))
+    f.append(model(scene, "PictureFrame", "models/PictureA.glb", (3.5, 1.3, 17.9), 180))
     # Kitchen.
-    f.append(box(scene, "Counter", (12.5, 0.45, 0.45), (6.0, 0.9, 0.7), [0.6, 0.6, 0.58], "tiles", 0.5, nav=True))
+    f.append(model(scene, "Counter", "models/CounterSink.glb", (11.5, 0, 0.42), 0, ((0, 0.45, 0), (3.0, 0.9, 0.62))))
+    f.append(model(scene, "Stove", "models/Stove.glb", (13.35, 0, 0.42), 0, ((0, 0.45, 0), (0.6, 0.9, 0.6))))
     f.append(chest(scene, "KitchenDrawers", (15.6, 0, 0.08), 0, 2, colour=[0.5, 0.5, 0.46]))
     f.append(wardrobe(scene, "Cupboard", (18.92, 0, 3.5), -90, 1.6, 1.0, 0.6, colour=[0.5, 0.5, 0.46]))
     f.append(wardrobe(scene, "Pantry", (18.92, 0, 6.6), -90, 1.4, 2.3, 0.9))
-    f.append(box(scene, "KitchenTable", (13.5, 0.38, 4.5), (1.6, 0.76, 1.0), WOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "Fridge", (9.5, 0.9, 0.5), (0.8, 1.8, 0.7), [0.82, 0.82, 0.8], None, None, nav=True))
+    f.append(model(scene, "KitchenTable", "models/Table.glb", (13.5, 0, 4.5), 0, ((0, 0.38, 0), (1.6, 0.76, 1.0))))
+    for i, (x, z, yaw) in enumerate([(12.9, 5.25, 180), (14.1, 3.75, 0)]):
+        f.append(model(scene, f"KitchenChair{i}", "models/Chair.glb", (x, 0, z), yaw, ((0, 0.45, 0), (0.44, 0.9, 0.42))))
+    f.append(model(scene, "Fridge", "models/Fridge.glb", (9.5, 0, 0.45), 0, ((0, 0.9, 0), (0.78, 1.8, 0.68))))
     # Living room.
-    f.append(box(scene, "Sofa", (2.0, 0.4, 5.5), (2.4, 0.8, 0.9), FABRIC, "stains", None, nav=True))
-    f.append(box(scene, "SofaBack", (2.0, 0.8, 5.95), (2.4, 0.8, 0.2), FABRIC, "stains", None))
+    f.append(model(scene, "Sofa", "models/Sofa.glb", (2.0, 0, 5.5), 180, ((0, 0.4, 0), (2.3, 0.8, 0.9))))
+    f.append(model(scene, "Armchair", "models/Armchair.glb", (0.7, 0, 3.0), 90, ((0, 0.4, 0), (0.95, 0.8, 0.9))))
     f.append(box(scene, "Tree", (7.8, 0.9, 6.8), (0.9, 1.8, 0.9), [0.12, 0.3, 0.14], None, None, mesh="cylinder",
                  nav=True))
     f.append(box(scene, "TvStand", (2.0, 0.3, 1.2), (1.6, 0.6, 0.5), DARKWOOD, "wood", 1.0, nav=True))
     # Study.
-    f.append(box(scene, "Desk", (16.0, 0.38, 16.8), (2.0, 0.76, 0.9), DARKWOOD, "wood", 1.0, nav=True))
-    f.append(box(scene, "Shelves", (18.6, 1.0, 13.0), (0.5, 2.0, 3.0), WOOD, "wood", 1.0, nav=True))
+    f.append(model(scene, "Desk", "models/Desk.glb", (16.0, 0, 16.8), 180, ((0, 0.38, 0), (2.0, 0.76, 0.9))))
+    f.append(model(scene, "DeskChair", "models/Chair.glb", (16.0, 0, 15.9), 0, ((0, 0.45, 0), (0.44, 0.9, 0.42))))
+    shelves = [model(scene, f"Bookcase{i}", "models/Bookcase.glb", (x, 0, 0), 0, ((0, 1.0, 0), (0.9, 2.0, 0.35)))
+               for i, x in enumerate((-0.92, 0.0, 0.92))]
+    f.append(obj(scene, "Shelves", pos=(18.75, 0, 13.0), rot=(0, -90, 0), children=shelves))
     # Bathroom.
-    f.append(box(scene, "Bathtub", (9.9, 0.3, 16.8), (1.8, 0.6, 0.8), [0.9, 0.9, 0.92], None, None, nav=True))
-    f.append(box(scene, "Sink", (7.4, 0.45, 12.0), (0.5, 0.9, 0.6), [0.9, 0.9, 0.92], None, None, nav=True))
+    f.append(model(scene, "Bathtub", "models/Bath.glb", (9.9, 0, 17.45), 180, ((0, 0.3, 0), (1.75, 0.58, 0.78))))
+    f.append(model(scene, "Sink", "models/Basin.glb", (7.3, 0, 12.0), 90, ((0, 0.45, 0), (0.55, 0.9, 0.42))))
     # Garage.
     # The car, the garage door and the fuse box are the garage route's stations (puzzles.py).
     f.append(box(scene, "Macaquinho", (20.3, 1.02, 16.8), (0.16, 0.24, 0.14), [0.45, 0.3, 0.18], "stains", None,
                  collide=False))
-    f.append(box(scene, "Workbench", (20.0, 0.45, 16.8), (1.8, 0.9, 0.8), WOOD, "wood", 1.0, nav=True))
+    f.append(model(scene, "Workbench", "models/Workbench.glb", (20.0, 0, 16.8), 180, ((0, 0.45, 0), (1.8, 0.9, 0.8))))
+    f.append(model(scene, "CanShelves", "models/ShelvesCans.glb", (24.7, 0, 15.5), -90, ((0, 0.9, 0), (1.2, 1.8, 0.45))))
+    # Windows and pictures: the night shows through the panes.
+    for i, (x, z, yaw) in enumerate([(7.5, 0.14, 0), (17.5, 0.14, 0), (2.0, 17.86, 180), (13.0, 17.86, 180),
+                                     (0.14, 6.5, 90), (22.0, 17.86, 180)]):
+        f.append(model(scene, f"Window{i}", "models/Window.glb", (x, 0.9, z), yaw))
+    f.append(model(scene, "PictureLiving", "models/PictureB.glb", (8.86, 1.2, 4.5), -90))
+    f.append(model(scene, "PictureCorridor", "models/PictureA.glb", (10.0, 1.3, 9.86), 180))
     return f
 
 
@@ -452,6 +475,7 @@ def main():
     objects.append(obj(scene, "Furniture", children=build_furniture(scene)))
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
     objects.append(obj(scene, "Doors", children=build_doors(scene)))
+    objects.append(obj(scene, "DoorFrames", children=build_door_frames(scene)))
     objects.extend(build_player(scene))
     objects.extend(build_wife_world(scene))
     objects.extend(build_run(scene))

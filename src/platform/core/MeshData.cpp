@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/core/GltfModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneObject.h"
@@ -196,7 +197,9 @@ std::vector<float> ReadNumbers(const Json& doc, const char* key, std::size_t str
   return out;
 }
 
-void ComputeNormals(MeshData& m) {
+}  // namespace
+
+void ComputeMeshNormals(MeshData& m) {
   m.normals.assign(m.positions.size(), Vec3::Zero());
   for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
@@ -208,7 +211,6 @@ void ComputeNormals(MeshData& m) {
   for (Vec3& n : m.normals) n = n.SqrLength() > 0 ? n.Normalized() : Vec3::Up();
 }
 
-}  // namespace
 
 void MeshData::ComputeBounds() {
   if (positions.empty()) {
@@ -248,7 +250,7 @@ std::shared_ptr<const MeshData> ParseMeshJson(std::string_view text, std::string
       m.indices.push_back(static_cast<std::uint32_t>(v.get<std::int64_t>()));
     }
     if (nrm.empty()) {
-      ComputeNormals(m);
+      ComputeMeshNormals(m);
     } else {
       m.normals.resize(n);
       for (std::size_t i = 0; i < n; ++i) {
@@ -272,6 +274,18 @@ std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::stri
   if (auto it = cache.find(nameOrPath); it != cache.end()) return it->second;
 
   std::shared_ptr<const MeshData> mesh = MakeProcedural(nameOrPath);
+  std::string modelFile;
+  std::size_t primitive = 0;
+  if (!mesh && SplitModelMeshName(nameOrPath, &modelFile, &primitive)) {
+    std::string why;
+    auto model = GetGltfModel(modelFile, &why);
+    if (!model || primitive >= model->primitives.size()) {
+      if (error) *error = model ? nameOrPath + ": the model has " + std::to_string(model->primitives.size()) +
+                                      " primitives" : why;
+      return nullptr;
+    }
+    mesh = model->primitives[primitive].mesh;
+  }
   if (!mesh) {
     std::string problem = CheckAssetPath(nameOrPath);
     if (!problem.empty()) {

@@ -25,12 +25,16 @@ struct MeshData {
 /// Procedural unit shapes, centred on the origin: "box" (1 x 1 x 1), "plane" (1 x 1 in XZ,
 /// facing +Y), "quad" (1 x 1 in XY, facing -Z), "cylinder" (diameter 1, height 2, as a capsule's
 /// size), "sphere" (diameter 1), "capsule" (diameter 1, height 2). Any other name is an asset
-/// path to a mesh file (JSON: {"positions": [...], "normals": [...], "uvs": [...], "indices": [...]}).
+/// path to a mesh file (JSON: {"positions": [...], "normals": [...], "uvs": [...], "indices": [...]}),
+/// or one primitive of a glTF model, "models/Bed.glb#2".
 /// Returns null, with a message in error, when the mesh cannot be had.
 std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::string* error = nullptr);
 /// Reads mesh file text (the JSON above, flat number lists); checks counts, index ranges and
 /// that every number is finite. Missing normals are computed, missing uvs are zero.
 std::shared_ptr<const MeshData> ParseMeshJson(std::string_view text, std::string* error = nullptr);
+
+/// Sets smooth vertex normals from the triangles (area-weighted).
+void ComputeMeshNormals(MeshData& m);
 
 /// Which mesh an object shows; the renderer draws it, physics and navigation may read it.
 class MeshFilter : public Component {

@@ -6,6 +6,7 @@
 #include "platform/render/FreeFlyCamera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelMaterial.h"
 #include "platform/render/Outline.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
@@ -20,6 +21,7 @@ void RegisterRenderComponents(TypeRegistry& r) {
   r.Register<Camera>("Camera");
   r.Register<Outline>("Outline");
   r.Register<FreeFlyCamera>("FreeFlyCamera");
+  r.Register<ModelMaterial>("ModelMaterial");
 }
 
 void InstallRender(Engine& engine, Window* window) {

@@ -90,6 +90,9 @@ float ShadowAt(vec3 p, vec3 n) {
 #endif
 out vec4 fragColor;
 
+// Share of a lamp's light that comes back off the room's surfaces, from every side.
+const float kBounce = 0.16;
+
 // Schlick's rational stand-in for pow(x, n): one division instead of a log and an exp.
 float Highlight(float x, float n) { return x / (n - n * x + x); }
 
@@ -106,7 +109,9 @@ void main() {
   vec4 tex = texture(uMainTex, vUv);
   vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
   vec3 N = normalize(vNormal);
-  vec3 diffuse = uAmbient.rgb;
+  // Hemisphere ambient: faces turned up catch a little more of the room's stray light, so no
+  // lit surface is a black hole while the mood stays dark.
+  vec3 diffuse = uAmbient.rgb * (1.1 + 0.4 * N.y);
   vec3 specular = vec3(0.0);
 #if !defined(SPECULAR_OFF) || FOG_MODE > 0
   vec3 toEye = uCameraPos.xyz - vWorldPos;
@@ -130,6 +135,8 @@ void main() {
     float inv = inversesqrt(max(d2, 1e-8));
     float t = clamp(1.0 - d2 * inv * uPointPos[i].w, 0.0, 1.0);
     AddLight(N, V, L * inv, uPointColor[i].rgb * (t * t * t), shininess, diffuse, specular);
+    // Bounce: a lamp lights its room's walls, which light faces turned away from the lamp.
+    diffuse += uPointColor[i].rgb * (t * t * kBounce);
   }
 #endif
 #if NUM_SPOTS > 0
