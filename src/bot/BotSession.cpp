@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "bot/RouteBot.h"
 #include "bot/Wanderer.h"
@@ -87,6 +88,12 @@ void BotSession::AfterFrame(fd::Engine& engine) {
       fd::log::Error("bot: a non-finite transform after " + std::to_string(seconds_) + " s");
     }
     WifeIA* wife = WifeIA::instance.Get();
+    if (std::getenv("FD_BOT_TRACE") && std::fmod(seconds_, 1.0) < fd::GameClock().deltaTime()) {
+      fd::SceneObject* p = scene->FindWithTag("Player");
+      fd::Vec3 pp = p ? p->position() : fd::Vec3{}, wp = wife ? wife->gameObject().position() : fd::Vec3{};
+      std::fprintf(stderr, "t=%4.0f %-28s player (%5.1f %5.1f) wife (%5.1f %5.1f) follow %d got %d\n", seconds_,
+                   doing().c_str(), pp.x, pp.z, wp.x, wp.z, wife ? wife->isFollowingPlayer : -1, wife ? wife->wasGot : -1);
+    }
     bool caught = wife && wife->wasGot;
     if (caught && !wasCaught_) ++catches_;
     wasCaught_ = caught;

@@ -8,6 +8,7 @@
 #include "house/DoorArmario.h"
 #include "house/DoorScript.h"
 #include "house/DrawerScript.h"
+#include "interaction/HideScript.h"
 #include "interaction/ObjectInteractive.h"
 #include "interaction/PickupItem.h"
 #include "names/Names.h"
@@ -115,6 +116,14 @@ DrawerScript* DrawerOf(SceneObject* o) {
   return nullptr;
 }
 
+/// A clear line from her eyes to p: what she would see.
+bool SheSees(fd::Scene& scene, Vec3 wife, Vec3 p) {
+  auto* physics = scene.System<fd::PhysicsWorld>();
+  fd::RaycastHit hit;
+  Vec3 eye = wife + Vec3{0, 1.6f, 0};
+  return physics && !(physics->Linecast(eye, p, kSightMask & ~(1u << 12), hit) && Distance(hit.point, p) > 0.3f);
+}
+
 PickupItem* Carried(fd::Scene& scene) {
   for (PickupItem* i : scene.FindObjectsOfType<PickupItem>())
     if (i->equiped && !i->IsBeingDestroyed()) return i;
@@ -155,6 +164,24 @@ void RouteBot::Tap(fd::VirtualDevices& v, Key key) {
 }
 
 void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
+  // Hidden: stay put until she has gone off, then leave with Escape.
+  for (HideScript* h : scene.FindObjectsOfType<HideScript>()) {
+    if (!h->isHidding) continue;
+    Release(v);
+    doing_ = "hiding";
+    hideTime_ += dt;
+    WifeIA* wife = WifeIA::instance.Get();
+    bool near = wife && wife->gameObject().activeInHierarchy() &&
+                (wife->isFollowingPlayer || Flat(wife->gameObject().position(), h->gameObject().position()) < 6.0f);
+    if ((!near && hideTime_ > 3.0f) || hideTime_ > 30.0f) {
+      Tap(v, Key::Escape);
+      hideTime_ = 0;
+      fleeTime_ = 0;
+      planned_ = false;
+    }
+    return;
+  }
+  hideTime_ = 0;
   SceneObject* player = scene.FindWithTag("Player");
   auto* input = player ? player->GetComponent<InputController>() : nullptr;
   auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
@@ -171,7 +198,10 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
 
   Vec3 feet = player->position() - Vec3{0, 0.85f, 0};
   // Put back at the bed after a catch: the old walk is meaningless.
-  if (haveLast_ && Distance(feet, lastFeet_) > 1.5f) planned_ = false;
+  if (haveLast_ && Distance(feet, lastFeet_) > 1.5f) {
+    planned_ = false;
+    fleeTime_ = 0;
+  }
   lastFeet_ = feet;
   haveLast_ = true;
   cooldown_ = std::max(0.0f, cooldown_ - dt);
@@ -453,6 +483,42 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   doing_ = "fleeing";
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
+  // Best of all a hiding place I reach well before her.
+  SceneObject* hide = hideChoice_.Get();
+  if (!hide || replanIn_ <= 0) {
+    hide = nullptr;
+    float best = 1e9f;
+    for (HideScript* h : scene.FindObjectsOfType<HideScript>()) {
+      Vec3 at = AimPoint(h->gameObject()), spot;
+      fd::NavPath path;
+      if (Flat(at, feet) > 10.0f || !nav->SamplePosition(at, 1.5f, spot) || !nav->CalculatePath(feet, spot, path) ||
+          path.status != fd::NavPathStatus::Complete)
+        continue;
+      float mine = path.Length(), hers = Flat(wife, spot);
+      if (hers < mine + 1.5f || mine > best) continue;
+      best = mine;
+      hide = &h->gameObject();
+    }
+    hideChoice_ = hide;
+  }
+  if (hide) {
+    doing_ = "running to hide";
+    std::string key = "hide " + hide->parent()->name;
+    if (goal_.object != key) {
+      goal_ = {key, false};
+      planned_ = false;
+    }
+    if (planned_ || Plan(scene, *hide, feet)) {
+      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+      // In her sight the hiding place is no use: wait at it for a moment she looks away.
+      if (mode_ != Mode::Walk) {
+        if (SheSees(scene, wife, camera_->position())) Release(v);
+        else AimAndUse(scene, v, dt, *hide);
+      }
+      return;
+    }
+    hideChoice_ = nullptr;
+  }
   if (!planned_ || goal_.object != "flee" || replanIn_ <= 0 || corner_ >= path_.size()) {
     goal_ = {"flee", false};
     float best = -1e9f;
@@ -468,7 +534,8 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
         Vec3 first = path.corners[1] - feet;
         Vec3 away = feet - wife;
         float toward = Dot(Vec3{first.x, 0, first.z}.Normalized(), Vec3{-away.x, 0, -away.z}.Normalized());
-        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward);
+        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward) +
+                      (SheSees(scene, wife, spot + Vec3{0, 1.5f, 0}) ? 0.0f : 6.0f);
         if (score > best) {
           best = score;
           path_ = path.corners;

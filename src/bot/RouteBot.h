@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/VirtualDevices.h"
 
@@ -84,6 +86,8 @@ class RouteBot {
   fd::Vec3 lastFeet_;
   bool haveLast_ = false;
   float fleeTime_ = 0;
+  float hideTime_ = 0;
+  fd::Handle<fd::SceneObject> hideChoice_;
   // The look: the camera's angles and the mouse gain the view answers with.
   fd::SceneObject* camera_ = nullptr;
   float sensitivity_ = 0;
