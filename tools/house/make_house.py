@@ -336,7 +336,8 @@ def build_wife_world(scene):
                    children=[point(scene, f"Point{i}", x, z) for i, (x, z) in enumerate(PATROL)]))
     out.append(obj(scene, "WifeSpawns", children=[point(scene, f"WifeSpawn{i}", x, z, oid=f"wifeSpawn{i}")
                                                   for i, (x, z) in enumerate(WIFE_SPAWNS)]))
-    out.append(obj(scene, "PlayerSpawn", oid="playerSpawn", pos=(4.4, 0.87, 15.4)))
+    # A respawn resets the look to angles 0, 0, which face +Z: from here that is into the room.
+    out.append(obj(scene, "PlayerSpawn", oid="playerSpawn", pos=(4.4, 0.87, 11.6)))
     out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", x, z)
                                                               for i, (x, z) in enumerate(NOISES)]))
     out.append(obj(scene, "hardFloorNoise", oid="hardFloorNoise",

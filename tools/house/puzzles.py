@@ -161,9 +161,8 @@ def wheel(scene, name, x, z, oid=False, active=None):
 def build_car(scene):
     mx, mz = MISSING
     kids = [
-        box(scene, "CarBody", (0, 0.75, 0), (1.8, 0.7, 4.0), CAR_RED, None, None, nav=True),
-        box(scene, "CarCabin", (0, 1.35, -0.3), (1.6, 0.55, 2.2), [0.12, 0.14, 0.18], None, None),
-        deco(scene, "Windscreen", (0, 1.38, 0.82), (1.5, 0.45, 0.03), [0.3, 0.38, 0.45], rot=(-25, 0, 0)),
+        # The body is modelled (tools/art/props.py); physics and navigation see its box.
+        model(scene, "CarBody", "models/CarBody.glb", (0, 0, 0), 0, ((0, 0.75, 0), (1.8, 0.7, 4.0))),
     ]
     for i, (dx, dz) in enumerate(WHEELS):
         kids.append(wheel(scene, f"Wheel{i}", dx, dz))

@@ -4,7 +4,7 @@ Each module has build(scene) -> list of top-level objects. Order matters only fo
 """
 import importlib
 
-SECTIONS = ["items", "puzzles", "hazards", "frontend", "options"]
+SECTIONS = ["items", "puzzles", "hazards", "frontend", "options", "ambience"]
 
 
 def build_all(scene):

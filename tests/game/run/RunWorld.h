@@ -214,7 +214,8 @@ class RunWorld : public ::testing::Test {
     fd::SceneObject* m = s.CreateObject("ChaseMusic");
     music = m->AddComponent<fd::SoundSource>();
     music->clip = fd::SoundClip("sounds/chase_music.json");
-    m->AddComponent<MusicController>();
+    // Cut, not faded: these worlds check the moments the chase music starts and stops.
+    m->AddComponent<MusicController>()->fadeSeconds = 0;
     s.CreateObject("Mediation")->AddComponent<MediationScript>()->id_interstitial = kPlacement;
 
     BuildPlayer(s);

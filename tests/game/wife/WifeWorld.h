@@ -131,7 +131,8 @@ class WifeWorld : public ::testing::Test {
       fd::SceneObject* m = s.CreateObject("Music");
       music = m->AddComponent<fd::SoundSource>();
       music->clip = fd::SoundClip("sounds/chase_music.json");
-      m->AddComponent<MusicController>();
+      // Cut, not faded: these worlds check the moments the chase music starts and stops.
+    m->AddComponent<MusicController>()->fadeSeconds = 0;
 
       fd::SceneObject* runObject = s.CreateObject("GameController");
       run = runObject->AddComponent<GameController>();
