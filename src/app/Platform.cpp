@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "frontend/RegisterFrontend.h"
 #include "house/RegisterHouse.h"
 #include "interaction/RegisterInteraction.h"
 #include "interaction/RegisterItems.h"
@@ -43,6 +44,7 @@ void RegisterAllComponents() {
   RegisterHouseComponents(r);
   RegisterPuzzleComponents(r);
   RegisterServicesComponents(r);
+  RegisterFrontendComponents(r);
   // The run controller registers the Wife too: she hands her catch to it.
   RegisterRunComponents(r);
   RegisterItemComponents(r);

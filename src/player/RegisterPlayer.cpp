@@ -1,6 +1,9 @@
 #include "player/RegisterPlayer.h"
 
 #include "player/Captions.h"
+#include "player/PauseElementsController.h"
+#include "player/PauseScript.h"
+
 #include "player/CrouchInput.h"
 #include "player/GamepadLook.h"
 #include "player/GamepadUse.h"
@@ -33,4 +36,6 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<Captions>("Captions");
   registry.Register<OptionsScreen>("OptionsScreen");
   registry.Register<TouchButtonSize>("TouchButtonSize");
+  registry.Register<PauseScript>("PauseScript");
+  registry.Register<PauseElementsController>("PauseElementsController");
 }

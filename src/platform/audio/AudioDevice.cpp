@@ -7,6 +7,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -77,7 +78,8 @@ AudioDevice::~AudioDevice() {
 
 void AudioDevice::BeginFrame() {
   Engine* engine = Engine::Current();
-  bool suspend = engine && engine->suspended();
+  // The pause screen stops the game clock, and music and effects wait with it.
+  bool suspend = (engine && engine->suspended()) || GameClock().timeScale == 0.0f;
   if (suspend == paused_) return;
   paused_ = suspend;
   auto* dev = static_cast<ALCdevice*>(device_);
@@ -90,7 +92,7 @@ void AudioDevice::BeginFrame() {
 }
 
 void AudioDevice::Render(float* out, int frames) {
-  if (!context_ || !options_.loopback || frames <= 0) {
+  if (!context_ || !options_.loopback || frames <= 0 || paused_) {
     std::fill(out, out + static_cast<std::ptrdiff_t>(frames) * 2, 0.0f);
     return;
   }

@@ -35,7 +35,8 @@ class AudioDevice : public EngineModule {
   AudioDevice& operator=(const AudioDevice&) = delete;
 
   /// Pauses the device while the engine is suspended (an interstitial card is up, or the app
-  /// is in the background) and resumes it afterwards.
+  /// is in the background) or the game clock stands (time scale 0), and resumes it afterwards.
+  /// A paused loopback device renders silence.
   void BeginFrame() override;
   bool paused() const { return paused_; }
 

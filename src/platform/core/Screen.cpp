@@ -6,6 +6,7 @@ namespace {
 struct State {
   int width = 1280, height = 720;
   float dpi = 96.0f;
+  bool focused = true;
   MainView view;
 };
 
@@ -25,6 +26,9 @@ void Screen::Set(int width, int height, float dpi) {
   S().height = height > 0 ? height : 1;
   S().dpi = dpi > 0 ? dpi : 96.0f;
 }
+
+bool Screen::hasFocus() { return S().focused; }
+void Screen::SetFocus(bool focused) { S().focused = focused; }
 
 const MainView& Screen::mainView() { return S().view; }
 void Screen::SetMainView(const MainView& view) { S().view = view; }

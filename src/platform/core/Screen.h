@@ -21,6 +21,9 @@ class Screen {
   /// Dots per inch (96 on a desktop when unknown).
   static float dpi();
   static void Set(int width, int height, float dpi = 96.0f);
+  /// The window holds the keyboard focus (headless runs: always).
+  static bool hasFocus();
+  static void SetFocus(bool focused);
   /// The active camera's view this frame.
   static const MainView& mainView();
   static void SetMainView(const MainView& view);

@@ -231,7 +231,9 @@ void InputDevices::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       // Keys released while another window has focus never report; let go of everything.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Screen::SetFocus(true);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        Screen::SetFocus(false);
         p.keys.held.reset();
         p.mouseButtons.held.reset();
         p.cancelTouches = true;

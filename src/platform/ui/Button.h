@@ -17,6 +17,11 @@ class Button : public Selectable {
   void OnPointerClick(const PointerEvent&) override {
     if (IsInteractable()) onClick.Invoke();
   }
+  void OnSubmit() override {
+    if (!IsInteractable()) return;
+    FlashPressed();
+    onClick.Invoke();
+  }
 };
 
 }  // namespace fd

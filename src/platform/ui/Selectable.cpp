@@ -8,6 +8,7 @@ void Selectable::Describe(TypeBuilder<Selectable>& t) {
   t.Field("interactable", &Selectable::interactable);
   t.Field("targetGraphic", &Selectable::targetGraphic);
   t.Field("normalColor", &Selectable::normalColor);
+  t.Field("highlightedColor", &Selectable::highlightedColor);
   t.Field("pressedColor", &Selectable::pressedColor);
   t.Field("disabledColor", &Selectable::disabledColor);
 }
@@ -22,6 +23,7 @@ void Selectable::RefreshVisuals() {
   if (!g) return;
   if (!IsInteractable()) g->SetTint(disabledColor);
   else if (isPressed()) g->SetTint(pressedColor);
+  else if (hovered_ || focused_) g->SetTint(highlightedColor);
   else g->SetTint(normalColor);
 }
 
@@ -35,6 +37,8 @@ void Selectable::OnPointerUp(const PointerEvent& e) {
 
 void Selectable::OnDisable() {
   pressedBy_.reset();
+  pressFlash_ = 0;
+  hovered_ = focused_ = false;
   if (Graphic* g = TintTarget()) g->SetTint(normalColor);
 }
 

@@ -14,6 +14,14 @@ void Codec<ControlPathSetting>::Read(const Json& v, ControlPathSetting& out, Loa
   out.control = *c;
 }
 
+bool Shortcut::AnyDown() const {
+  InputDevices* input = InputDevices::Get();
+  if (!input) return false;
+  for (const ControlPathSetting& c : controls)
+    if (ReadControl(c.control, *input).x > 0.5f) return true;
+  return false;
+}
+
 void Shortcut::Update() {
   InputDevices* input = InputDevices::Get();
   if (!input) return;

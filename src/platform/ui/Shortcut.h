@@ -32,6 +32,8 @@ class Shortcut : public Component {
 
   static void Describe(TypeBuilder<Shortcut>& t) { t.Field("controls", &Shortcut::controls); }
   void Update() override;
+  /// True while one of its controls is held: the focus engine leaves that press to it.
+  bool AnyDown() const;
 
  private:
   std::vector<bool> wasDown_;

@@ -151,4 +151,20 @@ void Slider::OnDisable() {
   dragging_.reset();
 }
 
+bool Slider::OnMoveStep(int dx, int dy) {
+  int along = 0;
+  switch (direction) {
+    case SliderDirection::LeftToRight: along = dx; break;
+    case SliderDirection::RightToLeft: along = -dx; break;
+    case SliderDirection::BottomToTop: along = dy; break;
+    case SliderDirection::TopToBottom: along = -dy; break;
+  }
+  if (along == 0) return false;
+  if (IsInteractable()) {
+    float step = wholeNumbers_ ? 1.0f : (maxValue_ - minValue_) * 0.1f;
+    SetValue(value_ + static_cast<float>(along) * step);
+  }
+  return true;
+}
+
 }  // namespace fd

@@ -50,6 +50,9 @@ class Slider : public Selectable {
   void OnDrag(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
   void OnDisable() override;
+  /// Keys and the pad step the value along the slider's direction: a whole number, or a tenth
+  /// of the range.
+  bool OnMoveStep(int dx, int dy) override;
 
  private:
   float Clamped(float v) const;

@@ -54,6 +54,12 @@ void Toggle::OnPointerClick(const PointerEvent&) {
   if (IsInteractable()) SetIsOn(!isOn_);
 }
 
+void Toggle::OnSubmit() {
+  if (!IsInteractable()) return;
+  FlashPressed();
+  SetIsOn(!isOn_);
+}
+
 void ToggleGroup::RegisterToggle(Toggle& t) {
   for (const auto& h : toggles_)
     if (h.Get() == &t) return;

@@ -29,6 +29,7 @@ class Toggle : public Selectable {
   void OnDestroy() override;
   void RefreshVisuals() override;
   void OnPointerClick(const PointerEvent& e) override;
+  void OnSubmit() override;
 
  private:
   void Set(bool on, bool notify);

@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventTrigger.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/OnScreenButton.h"
 #include "platform/ui/OnScreenStick.h"
@@ -32,6 +33,7 @@ void RegisterUiComponents(TypeRegistry& r) {
   r.Register<OnScreenButton>("OnScreenButton");
   r.Register<TouchControls>("TouchControls");
   r.Register<Shortcut>("Shortcut");
+  r.Register<FocusGroup>("FocusGroup");
 }
 
 void InstallUi(Engine& engine) {

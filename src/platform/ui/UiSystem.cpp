@@ -39,7 +39,7 @@ Rgba Multiply(Rgba a, Rgba b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b
 // What a component is to the UI, worked out once per class: a dynamic_cast per component per
 // frame cost more than the whole layout.
 enum Kind : unsigned {
-  kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8, kSelectable = 16, kHandler = 32,
+  kRect = 1, kCanvas = 2, kGroup = 4, kGraphic = 8, kSelectable = 16, kHandler = 32, kFocus = 64,
 };
 
 unsigned KindOf(const Component& c) {
@@ -58,6 +58,7 @@ unsigned KindOf(const Component& c) {
   if (dynamic_cast<const Graphic*>(&c)) k |= kGraphic;
   if (dynamic_cast<const Selectable*>(&c)) k |= kSelectable;
   if (dynamic_cast<const PointerHandler*>(&c)) k |= kHandler;
+  if (dynamic_cast<const FocusGroup*>(&c)) k |= kFocus;
   known.push_back({&t, k});
   return k;
 }
@@ -192,6 +193,11 @@ void UiSystem::HandleInput() {
     pointers_.erase(pointers_.begin() + static_cast<std::ptrdiff_t>(i));
     Release(p, p.last);
   }
+  // Keys and the pad, against the same layout the pointers used.
+  Selectable* hovered = nullptr;
+  if (in && in->mouse().present)
+    if (SceneObject* o = Raycast(in->mouse().position)) hovered = o->GetComponent<Selectable>();
+  focus_.Update(in, hovered, GameClock().unscaledDeltaTime());
 }
 
 // ---- Layout and drawing --------------------------------------------------------------
@@ -201,6 +207,7 @@ void UiSystem::Build() {
   unscaledDeltaTime_ = GameClock().unscaledDeltaTime();
   painter_.Begin(Font::Default());
   nextHits_.clear();
+  focus_.BeginLayout();
   stats_ = {};
 
   roots_.clear();
@@ -216,6 +223,23 @@ void UiSystem::Build() {
   });
   for (Canvas* c : roots_) LayoutCanvas(*c);
   std::swap(hits_, nextHits_);
+  focus_.EndLayout();
+  DrawFocusMark();
+}
+
+void UiSystem::DrawFocusMark() {
+  Vec2 lo, hi;
+  if (!focus_.markVisible() || !focus_.FocusedBox(lo, hi)) return;
+  // A frame just outside the control, in screen pixels, above every canvas.
+  float h = static_cast<float>(Screen::height());
+  float t = std::max(2.0f, std::round(h / 240.0f)), gap = t;
+  painter_.PlaceOnScreen({0, 0}, 1.0f, h);
+  Vec2 a{lo.x - gap - t, h - (hi.y + gap + t)}, b{hi.x + gap + t, h - (lo.y - gap - t)};
+  Rgba c = kFocusMarkColor;
+  painter_.Quad({a.x, a.y}, {b.x, a.y + t}, {}, {}, c, nullptr);
+  painter_.Quad({a.x, b.y - t}, {b.x, b.y}, {}, {}, c, nullptr);
+  painter_.Quad({a.x, a.y + t}, {a.x + t, b.y - t}, {}, {}, c, nullptr);
+  painter_.Quad({b.x - t, a.y + t}, {b.x, b.y - t}, {}, {}, c, nullptr);
 }
 
 void UiSystem::LayoutCanvas(Canvas& canvas) {
@@ -271,6 +295,10 @@ void UiSystem::Visit(SceneObject& o, const Context& parent, const UiRect& parent
   if (!rootRect && nested && !nested->enabled()) return;
   ++stats_.elements;
   Context ctx = parent;
+  if (kinds & kFocus)
+    o.ForEachComponent([&](Component& c) {
+      if ((KindOf(c) & kFocus) && c.isActiveAndEnabled()) ctx.focusGroup = static_cast<FocusGroup*>(&c);
+    });
   if (group && group->enabled()) {
     if (group->ignoreParentGroups) {
       ctx.alpha = group->alpha;
@@ -329,7 +357,9 @@ void UiSystem::Visit(SceneObject& o, const Context& parent, const UiRect& parent
       if (k & kSelectable) {
         auto* s = static_cast<Selectable*>(&c);
         s->SetGroupsAllow(ctx.interactable);
+        s->AdvanceFlash(unscaledDeltaTime_);
         s->RefreshVisuals();
+        if (ctx.focusGroup && onScreen && ctx.blocks) focus_.Add(*s, *ctx.focusGroup, corners);
       }
       if (k & kHandler) handles = true;
     });

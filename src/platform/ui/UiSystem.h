@@ -9,6 +9,7 @@
 
 #include "platform/core/DrawList2D.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiPainter.h"
@@ -40,6 +41,12 @@ class UiSystem : public Overlay2D {
   void AddCanvas(Canvas& canvas);
   void RemoveCanvas(Canvas& canvas);
 
+  /// Keyboard and pad focus over the controls of the topmost FocusGroup.
+  FocusNavigator& focus() { return focus_; }
+  const FocusNavigator& focus() const { return focus_; }
+  /// Colour of the frame drawn around the focused control.
+  static constexpr Rgba kFocusMarkColor{0.98f, 0.78f, 0.42f, 1.0f};
+
   struct Stats {
     int canvases = 0, elements = 0, graphics = 0;
   };
@@ -67,12 +74,14 @@ class UiSystem : public Overlay2D {
     bool interactable = true, blocks = true;
     SceneObject* handler = nullptr;
     Canvas* canvas = nullptr;
+    FocusGroup* focusGroup = nullptr;
   };
 
   void LayoutCanvas(Canvas& canvas);
   void Visit(SceneObject& o, const Context& parent, const UiRect& parentRect, const UiRect* rootRect);
   void Sample(std::int64_t id, bool touch, Vec2 position, bool down, bool began);
   void Release(Pointer& p, Vec2 position);
+  void DrawFocusMark();
   template <class Fn>
   void Dispatch(SceneObject* target, Fn&& fn);
 
@@ -85,6 +94,7 @@ class UiSystem : public Overlay2D {
   std::vector<Pointer> pointers_;
   float deltaTime_ = 0, unscaledDeltaTime_ = 0;
   Stats stats_;
+  FocusNavigator focus_;
 };
 
 }  // namespace fd
