@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "platform/core/Clock.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/GameOptions.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/NumberFormat.h"
 #include "platform/ui/Text.h"
+#include "player/PlayerOptions.h"
 
 int FPS::Figure(int frames, float seconds) {
   float q = static_cast<float>(frames) / seconds;
@@ -18,7 +19,7 @@ int FPS::Figure(int frames, float seconds) {
 }
 
 void FPS::Start() {
-  shown_ = fd::Options().GetInt(kShowFpsKey, 0) == 1;
+  shown_ = fd::GameOptions::Get().Flag(opt::kShowFps);
   if (fd::Text* t = text.Get()) t->SetEnabled(shown_);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // FPS: frames since the program started over game-clock seconds since then, written as
-// "FPS: N" every frame. The label shows only when the options file turns it on ("ShowFPS" 1)
+// "FPS: N" every frame. The label shows only when the options file turns it on (ShowFPS)
 // or F3 toggles it.
 #include <string_view>
 
@@ -11,8 +11,6 @@
 
 class FPS : public fd::Component {
  public:
-  static constexpr std::string_view kShowFpsKey = "ShowFPS";
-
   fd::Handle<fd::Text> text;
   int frame = 0;
 

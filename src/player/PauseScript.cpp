@@ -5,7 +5,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
-#include "platform/core/SettingsStore.h"
+#include "platform/core/GameOptions.h"
 #include "platform/input/InputDevices.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/NumberFormat.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "player/MobileControls.h"
 #include "player/PlayerController.h"
+#include "player/PlayerOptions.h"
 
 void PauseScript::Describe(fd::TypeBuilder<PauseScript>& t) {
   t.Field("canvasPause", &PauseScript::canvasPause);
@@ -78,7 +79,7 @@ void PauseScript::Update() {
   bool focus = fd::Screen::hasFocus();
   bool lostFocus = hadFocus_ && !focus;
   hadFocus_ = focus;
-  if (lostFocus && !paused_ && fd::Options().GetInt(kPauseOnFocusLossKey, 1) == 1) {
+  if (lostFocus && !paused_ && fd::GameOptions::Get().Flag(opt::kPauseOnFocusLoss)) {
     PauseGame();
     return;
   }

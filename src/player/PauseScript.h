@@ -3,7 +3,7 @@
 // controls canvas and tells every onPause listener first. The screen sets the on-screen
 // buttons' opacity and the look sensitivity; neither is stored. Escape (when not hiding), P
 // and the pad's Start open it; losing the window's focus does too, unless the options file
-// turns that off ("PauseOnFocusLoss" 0).
+// turns that off (PauseOnFocusLoss).
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -22,8 +22,6 @@ class PauseScript : public fd::Component {
  public:
   /// The class-wide pause event's listener type: true when play pauses, false on resume.
   using OnPause = std::function<void(bool _pause)>;
-  /// The options-file key of the focus-loss pause (1 on, 0 off; absent: on).
-  static constexpr std::string_view kPauseOnFocusLossKey = "PauseOnFocusLoss";
 
   fd::Handle<fd::SceneObject> canvasPause;
   fd::Handle<fd::SceneObject> objectCanvasAllControlles;
