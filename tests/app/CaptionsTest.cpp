@@ -124,3 +124,32 @@ TEST(CaptionWords, SidesAndNearness) {
   EXPECT_EQ(Captions::Where({0, 0, 0}, Quat::Euler(0, 90, 0), {0, 0, 5}), "left, near");
   EXPECT_GE(Captions::FontSize("large") * 1080.0f / 720.0f, 46.0f) << "large is at least 46 px at 1080p";
 }
+
+TEST(CaptionList, TheChaseMusicStartsAndStopsAndThePlayersOwnStepsStayUncaptioned) {
+  app::DefineOptions();
+  auto world = test::MakeGameWorld();
+  Captions* captions = nullptr;
+  SoundSource *music = nullptr, *steps = nullptr;
+  world->Build([&](Scene& s) {
+    captions = s.CreateObject("captions")->AddComponent<Captions>();
+    music = s.CreateObject("music")->AddComponent<SoundSource>();
+    music->clip = SoundClip("sounds/chase_music.json");
+    music->loop = true;
+    steps = s.CreateObject("steps")->AddComponent<SoundSource>();
+    steps->clip = SoundClip("sounds/footstep_wood_1.json");
+  });
+  std::string why;
+  ASSERT_TRUE(GameOptions::Get().SetForRun(opt::kCaptions, "on", &why));
+  steps->Play();
+  world->Step();
+  EXPECT_TRUE(captions->lines().empty());
+  music->Play();
+  world->Step();
+  ASSERT_EQ(captions->lines().size(), 1u);
+  EXPECT_EQ(captions->lines()[0].caption, "[tense music]");
+  EXPECT_TRUE(captions->lines()[0].where.empty()) << "music has no place";
+  music->Stop();
+  world->Step();
+  EXPECT_EQ(captions->lines().back().caption, "[tense music stops]");
+  GameOptions::Get().Clear();
+}

@@ -123,8 +123,8 @@ void GameOptions::Load(SettingsStore& store) {
     // The file keeps numbers as numbers and names as strings; read each back as text.
     std::string text;
     if (auto* i = std::get_if<std::int32_t>(&stored)) {
-      text = d->kind == OptionKind::Flag ? (*i ? "on" : "off") : std::to_string(*i);
-      if (d->kind == OptionKind::Flag && *i != 0 && *i != 1) text = std::to_string(*i);
+      // Flags are kept as 1 and 0; any other number reads as itself and is refused.
+      text = std::to_string(*i);
     } else if (auto* f = std::get_if<float>(&stored)) {
       text = Num(*f);
     } else {
