@@ -71,14 +71,25 @@ def arm(side, x, hand):
         ]),
     ])
 
+# The left hand hangs open: long jointed fingers and bony knuckles, as the right one has.
 hand_l = node("HandL", [0, -0.33, 0], [
     mesh("Palm", "box", [0, -0.045, 0], [0.028, 0.09, 0.075], SKIN, floats=skin),
-    mesh("Fingers", "box", [0, -0.13, 0.0], [0.022, 0.09, 0.07], SKIN, rot=[0, 0, 12], floats=skin),
+    finger("IndexL", 0.027, [0.055, 0.045, 0.035]),
+    finger("MiddleL", 0.009, [0.06, 0.05, 0.04]),
+    finger("RingL", -0.009, [0.055, 0.045, 0.035]),
+    finger("LittleL", -0.027, [0.045, 0.035, 0.03]),
+    node("ThumbL1", [-0.012, -0.02, 0.036], [seg(0.05, 0.019)], rot=[-25, 0, 0]),
 ])
 
 def leg(side, x):
+    # The dress below the hips is one panel per leg, riding on the thigh, so a stride swings the
+    # cloth with the leg instead of pushing the leg through it. Each panel covers the whole width,
+    # so at rest they lie as one skirt; they flare towards the hem, which the bent knee stays behind.
     return node("Leg" + side, [x, -0.02, 0], [
         mesh("Thigh", "capsule", [0, -0.22, 0], [0.11, 0.23, 0.11], DRESS, floats=cloth),
+        mesh("SkirtPanel", "cylinder", [-x * 0.85, -0.33, 0.0], [0.34, 0.24, 0.28], DRESS, floats=cloth, tex="fabric"),
+        mesh("SkirtFlare", "cylinder", [-x * 0.85, -0.62, -0.01], [0.4, 0.1, 0.34], DRESS, floats=cloth, tex="fabric"),
+        mesh("Hem", "cylinder", [-x * 0.85, -0.725, -0.01], [0.41, 0.012, 0.35], [0.05, 0.045, 0.05], floats=cloth),
         node("Shin" + side, [0, -0.46, 0], [
             mesh("Calf", "capsule", [0, -0.24, 0], [0.07, 0.24, 0.07], BONY, floats=skin),
             mesh("Shoe", "box", [0, -0.505, 0.045], [0.085, 0.05, 0.21], SHOE, floats={"_Glossiness": 0.6, "_Specular": 0.3}),
@@ -95,6 +106,12 @@ head = node("Head", [0, 0.11, 0], [
     mesh("EyeL", "sphere", [-0.042, 0.136, 0.104], [0.008, 0.008, 0.006], [0.8, 0.75, 0.55], floats=eye_glow),
     mesh("EyeR", "sphere", [0.042, 0.136, 0.104], [0.008, 0.008, 0.006], [0.8, 0.75, 0.55], floats=eye_glow),
     mesh("Mouth", "sphere", [0, 0.03, 0.094], [0.05, 0.035, 0.03], SOCKET),
+    # A thin nose, a heavy brow over the sockets and sharp cheekbones: a face that holds up close.
+    mesh("Nose", "box", [0, 0.095, 0.112], [0.018, 0.06, 0.02], SKIN, rot=[-12, 0, 0], floats=skin),
+    mesh("Brow", "capsule", [0, 0.168, 0.093], [0.03, 0.07, 0.03], BONY, rot=[0, 0, 90], floats=skin),
+    mesh("CheekL", "sphere", [-0.062, 0.095, 0.07], [0.045, 0.03, 0.05], BONY, floats=skin),
+    mesh("CheekR", "sphere", [0.062, 0.095, 0.07], [0.045, 0.03, 0.05], BONY, floats=skin),
+    mesh("Lips", "capsule", [0, 0.05, 0.099], [0.012, 0.03, 0.012], [0.35, 0.3, 0.3], rot=[0, 0, 90], floats=skin),
     mesh("HairTop", "sphere", [0, 0.19, -0.012], [0.205, 0.2, 0.225], HAIR, floats=cloth),
     mesh("HairBack", "box", [0, -0.09, -0.085], [0.23, 0.5, 0.07], HAIR, floats=cloth),
     mesh("HairL", "box", [-0.098, -0.1, 0.02], [0.035, 0.56, 0.15], HAIR, rot=[0, 0, -3], floats=cloth),
@@ -118,8 +135,6 @@ spine = node("Spine", [0, 0.05, 0], [
 hips = node("Hips", [0, 1.0, 0], [
     mesh("Waist", "sphere", [0, 0.03, 0], [0.3, 0.2, 0.22], DRESS, floats=cloth),
     mesh("SkirtUpper", "cylinder", [0, -0.16, 0], [0.34, 0.2, 0.27], DRESS, floats=cloth, tex="fabric"),
-    mesh("SkirtLower", "cylinder", [0, -0.56, 0], [0.42, 0.21, 0.34], DRESS, floats=cloth, tex="fabric"),
-    mesh("Hem", "cylinder", [0, -0.77, 0], [0.46, 0.02, 0.38], [0.05, 0.045, 0.05], floats=cloth),
     leg("L", -0.085),
     leg("R", 0.085),
     spine,

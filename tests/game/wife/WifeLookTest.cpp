@@ -115,6 +115,22 @@ TEST_F(WifeLook, ReadsAsATallDarkFigureWithAPaleFace) {
   f.scene().FindWithTag("MainCamera")->SetPosition({0, 1.7f, 3.1f});
   f.Step(30);
   f.Keep(f.Frame(), "wife_close");
+
+  // Walking, seen from her side at 1 m, from 3 m and from 7 m: the frames kept show the dress swinging
+  // with each leg (look at them with FIVEDAYS_RENDER_SHOTS set).
+  anim->SetLayerWeight(1, 0);
+  anim->SetBool("Move", true);
+  fd::SceneObject* camera = f.scene().FindWithTag("MainCamera");
+  const std::pair<const char*, fd::Vec3> views[] = {
+      {"wife_side_1m", {1.0f, 1.1f, 4.5f}}, {"wife_3m", {0.9f, 1.3f, 1.65f}}, {"wife_7m", {0.3f, 1.6f, -2.9f}}};
+  for (const auto& [name, at] : views) {
+    camera->SetPosition(at);
+    camera->SetRotation(fd::Quat::LookRotation(fd::Vec3{0, 1.0f, 4.5f} - camera->position()));
+    for (int i = 0; i < 60; ++i) {
+      f.Step(2);
+      if (i % 10 == 0) f.Keep(f.Frame(), std::string(name) + "_" + std::to_string(i));
+    }
+  }
 }
 
 }  // namespace
