@@ -124,6 +124,18 @@ bool SheSees(fd::Scene& scene, Vec3 wife, Vec3 p) {
   return physics && !(physics->Linecast(eye, p, kSightMask & ~(1u << 12), hit) && Distance(hit.point, p) > 0.3f);
 }
 
+/// The walk passes within reach of her (she would meet me on the way).
+bool PassesNear(const std::vector<Vec3>& corners, Vec3 wife, float reach) {
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    Vec3 a = corners[i - 1], b = corners[i], ab = b - a, aw = wife - a;
+    ab.y = aw.y = 0;
+    float len2 = Dot(ab, ab);
+    float t = len2 > 1e-6f ? std::clamp(Dot(aw, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    if (Flat(a + ab * t, wife) < reach) return true;
+  }
+  return false;
+}
+
 PickupItem* Carried(fd::Scene& scene) {
   for (PickupItem* i : scene.FindObjectsOfType<PickupItem>())
     if (i->equiped && !i->IsBeingDestroyed()) return i;
@@ -495,7 +507,7 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
           path.status != fd::NavPathStatus::Complete)
         continue;
       float mine = path.Length(), hers = Flat(wife, spot);
-      if (hers < mine + 1.5f || mine > best) continue;
+      if (hers < mine + 1.5f || mine > best || PassesNear(path.corners, wife, 3.0f)) continue;
       best = mine;
       hide = &h->gameObject();
     }
@@ -534,7 +546,8 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
         Vec3 first = path.corners[1] - feet;
         Vec3 away = feet - wife;
         float toward = Dot(Vec3{first.x, 0, first.z}.Normalized(), Vec3{-away.x, 0, -away.z}.Normalized());
-        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward) +
+        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward) -
+                      (PassesNear(path.corners, wife, 2.5f) ? 20.0f : 0.0f) +
                       (SheSees(scene, wife, spot + Vec3{0, 1.5f, 0}) ? 0.0f : 6.0f);
         if (score > best) {
           best = score;

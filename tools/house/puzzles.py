@@ -63,13 +63,13 @@ def build_study(scene):
         deco(scene, "Hub", (0, 0, -0.01), (0.05, 0.02, 0.05), STEEL, mesh="cylinder", rot=(90, 0, 0))],
         pos=(0.0, 0.0, -0.075))
     out.append(obj(scene, "WallClock", pos=(x, y, z), children=[
-        deco(scene, "Case", (0, 0, -0.03), (0.62, 0.05, 0.62), [0.35, 0.22, 0.12], mesh="cylinder", rot=(90, 0, 0),
+        deco(scene, "Case", (0, 0, -0.02), (0.62, 0.02, 0.62), [0.35, 0.22, 0.12], mesh="cylinder", rot=(90, 0, 0),
              texture="wood"),
-        deco(scene, "Face", (0, 0, -0.062), (0.52, 0.01, 0.52), [0.86, 0.82, 0.7], mesh="cylinder", rot=(90, 0, 0)),
-        deco(scene, "HourHand", (0.0, 0.07, -0.07), (0.025, 0.14, 0.005), [0.08, 0.08, 0.08], rot=(0, 0, 30)),
-        deco(scene, "MinuteHand", (0.05, -0.02, -0.072), (0.018, 0.2, 0.005), [0.08, 0.08, 0.08], rot=(0, 0, -110)),
+        deco(scene, "Face", (0, 0, -0.044), (0.54, 0.003, 0.54), [0.86, 0.82, 0.7], mesh="cylinder", rot=(90, 0, 0)),
+        deco(scene, "HourHand", (0.0, 0.12, -0.05), (0.025, 0.12, 0.004), [0.08, 0.08, 0.08], rot=(0, 0, 30)),
+        deco(scene, "MinuteHand", (0.1, -0.04, -0.052), (0.018, 0.18, 0.004), [0.08, 0.08, 0.08], rot=(0, 0, -110)),
         # The empty socket the gear is missing from, and the gear once it sits there.
-        station(scene, "studyClock", "GearSocket", (0, 0, -0.07), (0.24, 0.24, 0.03), [0.12, 0.1, 0.08],
+        station(scene, "studyClock", "GearSocket", (0, 0, -0.055), (0.16, 0.16, 0.02), [0.12, 0.1, 0.08],
                 [{"type": "ObjectPuzzle", "puzzleManager": "studyPuzzle", "pickupItem": "itemGear",
                   "message": "The clock has stopped. A gear is missing from it.", "objPuzzle": "clockGear"}],
                 sound="sounds/item_clatter.json"),
@@ -134,15 +134,15 @@ def build_garage(scene):
                          "objError": "fuseBroken", "message": "The fuse box has an empty socket. A fuse belongs there."}],
                        sound="sounds/item_clatter.json"))
     # The garage door fills its opening and rises into the roof on its motor.
-    door = obj(scene, "GarageDoor", oid="garageDoor", pos=(25.0, 0.0, 9.0), comps=[
+    door = obj(scene, "GarageDoor", oid="garageShutter", pos=(25.0, 0.0, 9.0), comps=[
         {"type": "SoundSource", "clip": "sounds/garage_motor.json", "loop": True, "spatialBlend": 1,
          "minDistance": 2, "maxDistance": 20}],
         children=[box(scene, "GarageDoorPanel", (0, 1.3, 0), (0.12, 2.6, 6.0), [0.32, 0.33, 0.34], "plaster", 0.8)] +
         [deco(scene, f"Rib{i}", (-0.07, 0.3 + 0.5 * i, 0), (0.03, 0.05, 5.9), [0.25, 0.26, 0.27]) for i in range(5)])
     out.append(door)
     out.append(station(scene, "garageSwitch", "GarageSwitch", (24.9, 1.3, 13.0), (0.06, 0.22, 0.14), [0.8, 0.78, 0.7],
-                       [{"type": "DoorGarageTurnOn", "puzzleManager": "carPuzzle", "transDoorGarage": "garageDoor",
-                         "audioDoorGarage": "garageDoor", "speedOpen": GARAGE_DOOR_SPEED,
+                       [{"type": "DoorGarageTurnOn", "puzzleManager": "carPuzzle", "transDoorGarage": "garageShutter",
+                         "audioDoorGarage": "garageShutter", "speedOpen": GARAGE_DOOR_SPEED,
                          "message": "The switch clicks, but nothing happens. No power reaches it."}],
                        children=[deco(scene, "Button", (-0.035, 0.04, 0), (0.02, 0.05, 0.05), [0.7, 0.1, 0.1])]))
     out.append(build_car(scene))
@@ -182,7 +182,7 @@ def build_car(scene):
                           "messageWheel": "The car is lifted. Now the wheel.",
                           "WheelObj": "fittedWheel", "JackObl": "fittedJack",
                           "clipPutWheel": "sounds/item_thud.json", "clipPutJack": "sounds/item_clatter.json"}],
-                        sound=""))
+                        sound="", visual=False))
     # The driver's door on the left and the bonnet, which only shows the hand.
     kids.append(station(scene, "carDoor", "DriverDoor", (-0.92, 0.95, 0.2), (0.05, 0.55, 1.1), [0.3, 0.1, 0.1],
                         [{"type": "DoorCar", "puzzleManager": "carPuzzle", "pickupItem": "itemCarKey",

@@ -51,6 +51,12 @@ TEST_F(BotHouse, EscapesByTheFrontDoor) {
 TEST_F(BotHouse, EscapesByCarAndTheNextRunStartsWithTheSwitchDeadAndTheWheelsStill) {
   bot::BotSession s = Play(bot::Mode::Garage, 5, 15);
   ASSERT_EQ(s.result(), bot::Result::Escaped) << s.Summary() << " | last: " << s.doing();
+  fd::SceneObject* garageDoor = nullptr;
+  world.scene().ForEachObject([&](fd::SceneObject& o) {
+    if (o.fileId() == "garageShutter") garageDoor = &o;
+  });
+  ASSERT_NE(garageDoor, nullptr);
+  EXPECT_GT(garageDoor->localPosition().y, DoorGarageTurnOn::kOpenHeight) << "the car left through a raised door";
   // The wheels start 4 s after the car does; the end canvas comes later still.
   EXPECT_TRUE(RotateWheel::canRotate);
   EXPECT_TRUE(DoorGarageTurnOn::active);
