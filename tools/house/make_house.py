@@ -23,7 +23,7 @@ ROOMS = {
     "Bedroom": ((0, 10, 7, 18), "wood", [0.50, 0.38, 0.27]),
     "Bathroom": ((7, 10, 11, 18), "tiles", [0.70, 0.78, 0.80]),
     "Study": ((11, 10, 19, 18), "wood", [0.42, 0.30, 0.20]),
-    "Garage": ((19, 0, 25, 18), "plaster", [0.40, 0.40, 0.40]),
+    "Garage": ((19, 0, 25, 18), "concrete", [0.62, 0.62, 0.60]),
 }
 WALLPAPER = {
     "Living": [0.55, 0.46, 0.38], "Kitchen": [0.80, 0.78, 0.70], "Corridor": [0.48, 0.40, 0.34],
@@ -88,6 +88,9 @@ def build_door_frames(scene):
     return out
 
 
+GARAGE_X = 19  # the garage starts east of this wall
+
+
 def build_walls(scene):
     out = []
     for axis, fixed, a, b, openings in WALLS:
@@ -101,17 +104,28 @@ def build_walls(scene):
             pos = hi
         if pos < b:
             pieces.append((pos, b, 0, WALL_H))
-        for lo, hi, y0, y1 in pieces:
-            length = hi - lo
-            mid = (lo + hi) / 2
-            if axis == "x":
-                center, size = (mid, (y0 + y1) / 2, fixed), (length + WALL_T, y1 - y0, WALL_T)
-            else:
-                center, size = (fixed, (y0 + y1) / 2, mid), (WALL_T, y1 - y0, length + WALL_T)
-            w = box(scene, "Wall", center, size, [0.62, 0.58, 0.52], "wallpaper", 0.6, nav=True)
-            w.pop("id", None)
-            scene.ids.discard("Wall")
-            out.append(w)
+        # The garage's own shell is bare brick; the wall it shares with the house gets a brick
+        # facing on the garage side, so neither room is papered like the other.
+        garage = (axis == "x" and a >= GARAGE_X) or (axis == "z" and fixed > GARAGE_X)
+        faces = [(fixed, WALL_T, garage)]
+        if axis == "z" and fixed == GARAGE_X:
+            faces.append((fixed + WALL_T / 2 + 0.01, 0.02, True))
+        for at, thick, brick in faces:
+            for lo, hi, y0, y1 in pieces:
+                length = hi - lo
+                mid = (lo + hi) / 2
+                if axis == "x":
+                    center, size = (mid, (y0 + y1) / 2, at), (length + thick, y1 - y0, thick)
+                else:
+                    center, size = (at, (y0 + y1) / 2, mid), (thick, y1 - y0, length + thick)
+                if brick:
+                    w = box(scene, "Wall", center, size, [0.8, 0.74, 0.7], "brick", 1.2, nav=thick == WALL_T,
+                            collide=thick == WALL_T)
+                else:
+                    w = box(scene, "Wall", center, size, [0.62, 0.58, 0.52], "wallpaper", 0.6, nav=True)
+                w.pop("id", None)
+                scene.ids.discard("Wall")
+                out.append(w)
     return out
 
 

@@ -188,6 +188,24 @@ Col Concrete(float u, float v) {
   return c * (1.0f - 0.35f * pit);
 }
 
+// Bare brick in running bond: 8 courses of 4 bricks, each a different burnt red, in grey mortar.
+Col Brick(float u, float v) {
+  const float rows = 8.0f, perRow = 4.0f;
+  float tv = v * rows;
+  auto row = static_cast<std::uint32_t>(tv);
+  float tu = u * perRow + ((row & 1u) ? 0.5f : 0.0f);
+  auto col = static_cast<std::uint32_t>(tu) % static_cast<std::uint32_t>(perRow);
+  float fu = tu - std::floor(tu), fv = tv - static_cast<float>(row);
+  float edge = std::min(std::min(fu, 1.0f - fu) * (rows / perRow) * 0.5f, std::min(fv, 1.0f - fv));
+  float tone = Hash(col, row, 41);
+  Col brick = Mix(Col{0.50f, 0.22f, 0.15f}, Col{0.36f, 0.17f, 0.12f}, tone);
+  brick = brick * (0.88f + 0.14f * Fbm(u, v, 16, 3, 42.0f) + 0.05f * Noise(u, v, 256, 43.0f));
+  Col mortar = Col{0.42f, 0.41f, 0.38f} * (0.9f + 0.1f * Noise(u, v, 128, 44.0f));
+  Col c = Mix(mortar, brick, Smooth(0.04f, 0.08f, edge));
+  float soot = Smooth(0.3f, 0.75f, Fbm(u, v, 4, 4, 45.0f));
+  return c * (1.0f - 0.25f * soot);
+}
+
 Col Fabric(float u, float v) {
   const float threads = 128.0f;
   float wu = std::sin(u * threads * 6.2831853f), wv = std::sin(v * threads * 6.2831853f);
@@ -211,7 +229,7 @@ const std::map<std::string, Shader, std::less<>>& Shaders() {
   static const std::map<std::string, Shader, std::less<>> shaders = {
       {"wood", Wood},         {"wallpaper", Wallpaper}, {"tiles", Tiles},   {"plaster", Plaster},
       {"stains", Stains},     {"concrete", Concrete},   {"fabric", Fabric}, {"metal", Metal},
-      {"checker", Checker},   {"white", [](float, float) { return Col{1, 1, 1}; }}};
+      {"brick", Brick},       {"checker", Checker},   {"white", [](float, float) { return Col{1, 1, 1}; }}};
   return shaders;
 }
 
