@@ -3,6 +3,7 @@
 #include "interaction/IItem.h"
 #include "interaction/ObjectInteractive.h"
 #include "platform/core/Singleton.h"
+#include "platform/input/InputDevices.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "player/CursorController.h"
@@ -101,7 +102,10 @@ void InteractiveScript::ShowMessage(std::string txt) {
 
 void InteractiveScript::ShowInteractiveHand(bool _active) {
   if (fd::SceneObject* hand = handObjUI.Get()) hand->SetActive(_active);
-  CursorController::SetCursor(_active);
+  // Only a finger needs the pointer free over a usable object; with a mouse the look needs it
+  // locked, or the turn stops at the window's edge and the cursor blinks into view.
+  const fd::InputDevices* devices = fd::InputDevices::Get();
+  CursorController::SetCursor(_active && devices && devices->touch().present);
 }
 
 fd::Sequence InteractiveScript::FadeMessageHide() {

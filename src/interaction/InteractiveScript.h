@@ -42,7 +42,8 @@ class InteractiveScript : public fd::Component {
 
   /// Shows txt on the message line; it goes 3 s later, or earlier when an older timer runs out.
   void ShowMessage(std::string txt);
-  /// Shows or hides the hand prompt, and frees and shows or locks and hides the pointer with it.
+  /// Shows or hides the hand prompt; on a touch screen the pointer is freed and shown with it,
+  /// otherwise it stays hidden and locked.
   void ShowInteractiveHand(bool _active);
 
  private:

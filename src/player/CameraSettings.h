@@ -28,7 +28,8 @@ struct CameraSettings {
   }
 };
 
-/// One look step shared by the mouse and the touch look: turns the angles by d pixels, pitches
-/// the camera, yaws body and eases gear (may be null) towards the view at gearDelayRot per second.
+/// One look step shared by the mouse and the touch look: turns the angles by d pixels of this
+/// frame's motion (1/60 s x time scale per pixel, whatever the frame rate), pitches the camera,
+/// yaws body and eases gear (may be null) towards the view at gearDelayRot per second of deltaTime.
 void LookStep(CameraSettings& settings, fd::SceneObject& body, fd::SceneObject* gear, float gearDelayRot, fd::Vec2 d,
               float deltaTime);

@@ -2,15 +2,16 @@
 
 #include "app/Platform.h"
 #include "names/Names.h"
+#include "platform/core/Clock.h"
 
 namespace fd::test {
 
-std::unique_ptr<TestWorld> MakeGameWorld() {
+std::unique_ptr<TestWorld> MakeGameWorld(float frameTime) {
   names::RegisterLayers();
   app::RegisterAllComponents();
   app::Options o;
   o.headless = true;
-  auto world = std::make_unique<TestWorld>([o](Engine& e) { app::InstallPlatform(e, o, nullptr); });
+  auto world = std::make_unique<TestWorld>([o](Engine& e) { app::InstallPlatform(e, o, nullptr); }, frameTime);
   world->engine().RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
   world->engine().RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
   return world;
@@ -20,7 +21,8 @@ SceneObject* LoadHouseAndWake(TestWorld& world, std::string* error) {
   if (!world.engine().LoadSceneNow(names::scene::kHouse, error)) return nullptr;
   // The intro hands over control after about nine seconds.
   SceneObject* player = nullptr;
-  for (int i = 0; i < 60 * 15 && !(player = world.scene().FindWithTag(names::tag::kPlayer)); ++i) world.Step();
+  const double giveUp = GameClock().timeAsDouble() + 15.0;
+  while (GameClock().timeAsDouble() < giveUp && !(player = world.scene().FindWithTag(names::tag::kPlayer))) world.Step();
   if (!player && error) *error = "the wake-up intro never handed over control";
   return player;
 }

@@ -8,8 +8,9 @@
 
 namespace fd::test {
 
-/// A headless world with the game's registrations, services and scenes.
-std::unique_ptr<TestWorld> MakeGameWorld();
+/// A headless world with the game's registrations, services and scenes, stepping frames of
+/// frameTime seconds.
+std::unique_ptr<TestWorld> MakeGameWorld(float frameTime = 1.0f / 60.0f);
 /// Loads the house and runs the wake-up intro until the player has control; returns the
 /// player, or null with the reason in error.
 SceneObject* LoadHouseAndWake(TestWorld& world, std::string* error = nullptr);

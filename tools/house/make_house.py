@@ -305,13 +305,15 @@ def build_hud(scene):
 
 def build_controls(scene):
     """The touch controls: stick, crouch, drop and the hand (south) button."""
+    # The stick drags the knob inside the ring, which stays put.
     knob = ui(scene, "Knob", CENTER, (0, 0), (90, 90), oid="stickKnob",
-              comps=[{"type": "Image", "picture": "knob", "color": [1, 1, 1, 0.55]}])
+              comps=[{"type": "Image", "picture": "knob", "color": [1, 1, 1, 0.55]},
+                     {"type": "OnScreenStick", "movementRange": 70}])
     stick = ui(scene, "Stick", ((0, 0), (0, 0)), (170, 170), (230, 230), oid="stick",
-               comps=[{"type": "Image", "picture": "ring", "color": [1, 1, 1, 0.35]},
-                      {"type": "OnScreenStick", "movementRange": 70}], children=[knob])
+               comps=[{"type": "Image", "picture": "ring", "color": [1, 1, 1, 0.35]}], children=[knob])
+    # The player starts standing: the button shows the standing picture (onUpSprite).
     crouch = ui(scene, "CrouchButton", ((1, 0), (1, 0)), (-230, 110), (110, 110), oid="crouchButton",
-                comps=[{"type": "Image", "picture": "circle", "color": [1, 1, 1, 0.4]},
+                comps=[{"type": "Image", "picture": "ring", "color": [1, 1, 1, 0.4]},
                        {"type": "Button", "onClick": [{"target": "player", "component": "PlayerController",
                                                         "op": "Crouch"}]}])
     drop = ui(scene, "DropButton", ((1, 0), (1, 0)), (-110, 250), (100, 100), oid="dropButton", active=False,

@@ -102,8 +102,9 @@ struct RayWorld : ::testing::Test {
     EXPECT_TRUE(hand->activeSelf());
     EXPECT_EQ(crosshair->picture.name, "hand");
     EXPECT_EQ(crosshairSize(), (Vec2{16, 16}));
-    EXPECT_TRUE(fd::PointerVisible());
-    EXPECT_FALSE(fd::PointerLocked());
+    // With a mouse the pointer stays hidden and locked over a target, so the look goes on.
+    EXPECT_FALSE(fd::PointerVisible());
+    EXPECT_TRUE(fd::PointerLocked());
   }
 };
 
@@ -112,6 +113,17 @@ TEST_F(RayWorld, ItemShowsPromptLargeCrosshairAndName) {
   ExpectOnTarget();
   EXPECT_TRUE(nameLabel->enabled());
   EXPECT_EQ(nameLabel->text, "Gear");
+}
+
+TEST_F(RayWorld, OnATouchScreenTheHandFreesAndShowsThePointer) {
+  devices().SetTouchscreenPresent(true);
+  Aim(0);
+  EXPECT_TRUE(hand->activeSelf());
+  EXPECT_TRUE(fd::PointerVisible());
+  EXPECT_FALSE(fd::PointerLocked());
+  Aim(180);
+  EXPECT_FALSE(fd::PointerVisible());
+  EXPECT_TRUE(fd::PointerLocked());
 }
 
 TEST_F(RayWorld, InteractiveObjectShowsPromptWithoutName) {
