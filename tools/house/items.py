@@ -313,9 +313,62 @@ def build_hiding(scene):
     return out
 
 
+DOOR_SHUT = {"caption": "[a door shuts]", "length": 0.6, "peak": 0.75, "seed": 91, "layers": [
+    {"source": "sine", "freq": [[0, 95], [0.12, 60]], "length": 0.35, "gain": 1.0, "env": {"attack": 0.002, "decay": 0.3}},
+    {"source": "noise", "color": "brown", "length": 0.25, "gain": 0.7, "filter": {"type": "lowpass", "freq": 600},
+     "env": {"attack": 0.001, "decay": 0.2}},
+    {"source": "noise", "start": 0.02, "length": 0.05, "gain": 0.45, "filter": {"type": "bandpass", "freq": 2600, "q": 3},
+     "env": {"attack": 0.001, "decay": 0.04}},
+    {"source": "sine", "freq": 1900, "start": 0.03, "length": 0.08, "gain": 0.2, "env": {"attack": 0.001, "decay": 0.05}}]}
+
+# Where a room door's leaf edge (the "CloseDoorBorder" collider of the RoomDoor prefab) lies, in
+# the leaf's own space.
+DOOR_EDGE = (1.14, 1.05, 0)
+
+
+def edge_when_shut(hinge, yaw):
+    a = math.radians(yaw)
+    x, y, z = DOOR_EDGE
+    return hinge[0] + x * math.cos(a) + z * math.sin(a), hinge[1] + y, hinge[2] - x * math.sin(a) + z * math.cos(a)
+
+
+def build_door_shutting(scene):
+    """A CheckCloseDoor volume round each room door's shut edge, and the bell ornament on the
+    front door (a seasonal decoration: off until the seasonal theme switches it on)."""
+    from make_house import DOORS  # imported late: it imports us
+    out = []
+    for kind, (hinge, closed, *_rest) in DOORS.items():
+        out.append(obj(scene, f"CheckClose{kind.capitalize()}", oid=f"checkClose{kind.capitalize()}",
+                       pos=edge_when_shut(hinge, closed), rot=(0, closed, 0), comps=[
+                           {"type": "BoxCollider", "isTrigger": True, "size": [0.24, 1.6, 0.3]},
+                           {"type": "SoundSource", "clip": "sounds/door_shut.json", "spatialBlend": 1},
+                           {"type": "CheckCloseDoor"}]))
+    # The front door never swings in this house (its locks end the run), but its volume and
+    # bell are there for a door that does.
+    bell = obj(scene, "EnfeitePortaNatalSino", oid="bellOrnament", pos=(4.5, 1.95, 0.09), active=False,
+               comps=[{"type": "SoundSource", "clip": "sounds/bell.json", "spatialBlend": 1},
+                      {"type": "EnfeitePortaNatalSino"}],
+               children=[box(scene, "Bell", (0, -0.12, 0), (0.09, 0.1, 0.09), [0.85, 0.7, 0.2], None, None,
+                             collide=False, mesh="sphere", extra={"_Glossiness": 0.8, "_Specular": 0.8}),
+                         box(scene, "Bow", (0, 0, 0), (0.16, 0.08, 0.03), [0.65, 0.08, 0.08], None, None,
+                             collide=False),
+                         box(scene, "Holly", (0.09, -0.02, 0), (0.07, 0.07, 0.02), [0.1, 0.4, 0.12], None, None,
+                             collide=False, rot=(0, 0, 30))])
+    for k in bell["children"]:
+        k.pop("id", None)
+    out.append(bell)
+    out.append(obj(scene, "CheckCloseFront", oid="checkCloseFront", pos=(4.5 + DOOR_W / 2 - 0.06, 1.05, 0), comps=[
+        {"type": "BoxCollider", "isTrigger": True, "size": [0.3, 1.6, 0.24]},
+        {"type": "SoundSource", "clip": "sounds/door_shut.json", "spatialBlend": 1},
+        {"type": "CheckCloseDoor", "enfeitePortaNatalSino": "bellOrnament"}]))
+    return out
+
+
 def build(scene):
     write_assets()
+    write("sounds/door_shut.json", DOOR_SHUT)
     write("sounds/items/hide_rustle.json", HIDE_SOUND)
     return [obj(scene, "ItemFixtures", children=build_fixtures(scene)),
             obj(scene, "Items", oid="items", children=build_items(scene)),
-            obj(scene, "HidingPlaces", oid="hidingPlaces", children=build_hiding(scene))]
+            obj(scene, "HidingPlaces", oid="hidingPlaces", children=build_hiding(scene)),
+            obj(scene, "DoorShutting", oid="doorShutting", children=build_door_shutting(scene))]
