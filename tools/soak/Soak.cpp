@@ -1,22 +1,35 @@
-// A long headless run of the house with a player who wanders at random through virtual input.
+// A long headless run of the house with a player who wanders at random through virtual input,
+// and now and then goes to an item or a hiding place: takes the item, carries it, drops it or
+// throws it looking anywhere from up to straight down; climbs in and leaves again by Escape, the
+// pad's north button or the exit button.
 //   fd_soak [--seed N] [--seeds K] [--minutes M]
-// Checks, every frame: no transform turned non-finite, and the Wife never stays more than 20 s
-// in one place while she is meant to be walking (pauses, searches, doors and catches aside).
-// Prints catches per simulated hour and simulated time against wall time; exit 1 on a fault.
+// Checks, every frame: no transform turned non-finite, no item below the floor's top, and the
+// Wife never stays more than 20 s in one place while she is meant to be walking (pauses,
+// searches, doors and catches aside). Prints catches per simulated hour, what the player did
+// with items and hiding places, and simulated time against wall time; exit 1 on a fault.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bot/Wanderer.h"
+#include "interaction/HideScript.h"
+#include "interaction/PickupItem.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/InputDevices.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "player/PlayerController.h"
 #include "run/GameController.h"
 #include "tests/support/GameWorld.h"
 #include "wife/WifeIA.h"
@@ -31,9 +44,202 @@ struct Result {
   int faults = 0;
   int sceneLoads = 0;
   double longestStill = 0;
+  int pickups = 0, drops = 0, throwsDown = 0, hides = 0, exits = 0;
 };
 
 bool Finite(const SceneObject& o) { return o.position().IsFinite() && o.rotation().IsFinite(); }
+
+// The errands of the random player. It is put beside what it goes for (as a player who walked
+// there), then everything else is real input: the view turned by the virtual mouse, the presses
+// by the virtual keyboard and pad.
+class Errands {
+ public:
+  explicit Errands(std::uint64_t seed) : rng_(seed, 77) {}
+  /// True while an errand needs the view and keys to itself.
+  bool busy() const { return step_ != Phase::Idle && step_ != Phase::Carrying && step_ != Phase::Inside; }
+
+  void Step(Scene& s, VirtualDevices& v, Result& r) {
+    for (Key k : pressedKeys_) v.ReleaseKey(k);
+    for (GamepadButton b : pressedButtons_) v.ReleaseButton(b);
+    pressedKeys_.clear();
+    pressedButtons_.clear();
+    SceneObject* player = s.FindWithTag(names::tag::kPlayer);
+    WifeIA* wife = WifeIA::instance.Get();
+    if (!player || (wife && wife->wasGot)) {
+      step_ = Held(s) ? Phase::Carrying : Phase::Idle;
+      wait_ = 120;
+      return;
+    }
+    if (--wait_ > 0) return;
+    PlayerController* pc = player->GetComponent<PlayerController>();
+    switch (step_) {
+      case Phase::Idle:
+        if (Held(s)) {
+          step_ = Phase::Carrying;
+          wait_ = Frames(2, 20);
+        } else if (rng_.Below(3) == 0) {
+          GoToHide(s, *player, *pc, v);
+        } else {
+          GoToItem(s, *player, *pc, v);
+        }
+        break;
+      case Phase::Taking:
+        Press(v, rng_.Below(2) ? std::optional<Key>(Key::E) : std::nullopt, GamepadButton::South);
+        step_ = Phase::Check;
+        wait_ = 3;
+        break;
+      case Phase::Check:
+        if (Held(s)) {
+          ++r.pickups;
+          step_ = Phase::Carrying;
+          wait_ = Frames(2, 20);
+        } else {
+          step_ = Phase::Idle;
+          wait_ = Frames(1, 5);
+        }
+        break;
+      case Phase::Carrying: {
+        PickupItem* held = Held(s);
+        if (!held) {
+          step_ = Phase::Idle;
+          break;
+        }
+        // Anywhere from a little up to straight down.
+        pitch_ = -75.0f + static_cast<float>(rng_.Below(100));
+        Aim(*pc, v, pc->cameraSettings.MouseX, pitch_);
+        step_ = Phase::Dropping;
+        wait_ = 15;
+        break;
+      }
+      case Phase::Dropping:
+        Press(v, rng_.Below(2) ? std::optional<Key>(Key::C) : std::nullopt, GamepadButton::East);
+        ++r.drops;
+        if (pitch_ < -45.0f) ++r.throwsDown;
+        step_ = Phase::Idle;
+        wait_ = Frames(1, 6);
+        break;
+      case Phase::Using:
+        // The wardrobe and the pantry need their leaves opened first: a few use presses.
+        if (hide_ && hide_->isHidding) {
+          ++r.hides;
+          step_ = Phase::Inside;
+          wait_ = Frames(2, 10);
+        } else if (++tries_ > 4 || !hide_) {
+          step_ = Phase::Idle;
+          wait_ = Frames(1, 5);
+        } else {
+          Aim(*pc, v, yaw_, pitch_);
+          Press(v, Key::Space, GamepadButton::North);
+          wait_ = 90;
+        }
+        break;
+      case Phase::Inside: {
+        if (hide_ && hide_->isHidding) {
+          switch (rng_.Below(3)) {
+            case 0: Press(v, Key::Escape, GamepadButton::South); break;
+            case 1: Press(v, std::nullopt, GamepadButton::North); break;
+            default:
+              if (GameController* run = s.FindObjectOfType<GameController>()) run->ExitHide();  // the exit button's call
+          }
+          ++r.exits;
+        }
+        step_ = Phase::Idle;
+        wait_ = Frames(1, 5);
+        break;
+      }
+    }
+  }
+
+ private:
+  enum class Phase { Idle, Taking, Check, Carrying, Dropping, Using, Inside };
+
+  int Frames(int lo, int hi) { return 60 * lo + static_cast<int>(rng_.Below(static_cast<std::uint32_t>(60 * (hi - lo) + 1))); }
+  static PickupItem* Held(Scene& s) {
+    for (PickupItem* i : s.FindObjectsOfType<PickupItem>())
+      if (i->equiped) return i;
+    return nullptr;
+  }
+  // One frame's press of the key, or of the pad button when there is no key.
+  void Press(VirtualDevices& v, std::optional<Key> k, GamepadButton b) {
+    if (k) {
+      v.PressKey(*k);
+      pressedKeys_.push_back(*k);
+    } else {
+      v.PressButton(b);
+      pressedButtons_.push_back(b);
+    }
+  }
+  // Turns the view with the mouse to yaw and pitch.
+  static void Aim(PlayerController& pc, VirtualDevices& v, float yaw, float pitch) {
+    const CameraSettings& c = pc.cameraSettings;
+    const float perPixel = c.Sensitivity * c.MultiSensi / 60.0f;
+    if (perPixel <= 0) return;
+    float dy = yaw - c.MouseX;
+    dy -= 360.0f * std::round(dy / 360.0f);
+    v.MoveMouse({dy / perPixel, -(pitch - c.MouseY) / perPixel});
+  }
+  void Face(PlayerController& pc, SceneObject& player, Vec3 at) {
+    Vec3 eye = pc.cameraSettings.CameraTransform ? pc.cameraSettings.CameraTransform->position()
+                                                 : player.position() + Vec3{0, 0.75f, 0};
+    Vec3 d = at - eye;
+    yaw_ = std::atan2(d.x, d.z) * 57.29578f;
+    pitch_ = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * 57.29578f;
+  }
+  // Puts the player on the mesh about a metre from target, on a side with a clear view of it.
+  bool StandBeside(Scene& s, SceneObject& player, Vec3 target) {
+    NavMeshSystem* nav = s.System<NavMeshSystem>();
+    PhysicsWorld* world = Physics::WorldOf(*player.GetComponent<PlayerController>());
+    if (!nav || !world) return false;
+    const std::uint32_t first = rng_.Below(8);
+    for (std::uint32_t k = 0; k < 8; ++k) {
+      float a = static_cast<float>((first + k) % 8) * 0.7853982f;
+      Vec3 dir{std::sin(a), 0, std::cos(a)};
+      Vec3 from{target.x, 1.5f, target.z};
+      RaycastHit hit;
+      const std::uint32_t walls = Layers::kDefaultRaycastMask & ~(1u << names::layer::kItemsIndex) & ~(1u << names::layer::kPlayerIndex);
+      if (world->Raycast(from, dir, 1.3f, walls, hit)) continue;
+      Vec3 onMesh;
+      if (!nav->SamplePosition(target + dir * 1.0f, 0.4f, onMesh)) continue;
+      player.SetPosition({onMesh.x, 0.87f, onMesh.z});
+      return true;
+    }
+    return false;
+  }
+  void GoToItem(Scene& s, SceneObject& player, PlayerController& pc, VirtualDevices& v) {
+    std::vector<PickupItem*> items = s.FindObjectsOfType<PickupItem>();
+    wait_ = Frames(3, 15);
+    if (items.empty()) return;
+    PickupItem* item = items[rng_.Below(static_cast<std::uint32_t>(items.size()))];
+    if (!StandBeside(s, player, item->gameObject().position())) return;
+    Face(pc, player, item->gameObject().position());
+    Aim(pc, v, yaw_, pitch_);
+    step_ = Phase::Taking;
+    wait_ = 20;
+  }
+  void GoToHide(Scene& s, SceneObject& player, PlayerController& pc, VirtualDevices& v) {
+    std::vector<HideScript*> hides = s.FindObjectsOfType<HideScript>();
+    wait_ = Frames(3, 15);
+    if (hides.empty()) return;
+    hide_ = hides[rng_.Below(static_cast<std::uint32_t>(hides.size()))];
+    SceneObject* stop = hide_->pointStoppHidde.Get();
+    if (!stop) return;
+    player.SetPosition({stop->position().x, 0.87f, stop->position().z});
+    Face(pc, player, hide_->gameObject().position());
+    Aim(pc, v, yaw_, pitch_);
+    step_ = Phase::Using;
+    tries_ = 0;
+    wait_ = 20;
+  }
+
+  Pcg32 rng_;
+  Phase step_ = Phase::Idle;
+  int wait_ = 600;
+  int tries_ = 0;
+  float yaw_ = 0, pitch_ = 0;
+  HideScript* hide_ = nullptr;
+  std::vector<Key> pressedKeys_;
+  std::vector<GamepadButton> pressedButtons_;
+};
 
 Result RunOne(std::uint64_t seed, double minutes) {
   Random::Seed(seed);
@@ -46,6 +252,8 @@ Result RunOne(std::uint64_t seed, double minutes) {
   }
   Result r;
   bot::Wanderer wanderer(seed * 7919 + 1);
+  Errands errands(seed * 104729 + 3);
+  std::vector<std::string> sunk;  // items already reported below the floor
   Vec3 anchor;
   double still = 0;
   bool wasCaught = false;
@@ -58,7 +266,9 @@ Result RunOne(std::uint64_t seed, double minutes) {
       if (!world.engine().LoadSceneNow(names::scene::kHouse, &error)) std::exit(1);
       continue;
     }
-    wanderer.Step(InputDevices::Get()->virtualDevices());
+    VirtualDevices& v = InputDevices::Get()->virtualDevices();
+    if (!errands.busy()) wanderer.Step(v);
+    errands.Step(world.scene(), v, r);
     world.Step();
     r.simSeconds += GameClock().deltaTime();
     bool fault = false;
@@ -68,6 +278,15 @@ Result RunOne(std::uint64_t seed, double minutes) {
     if (fault) {
       ++r.faults;
       std::fprintf(stderr, "seed %llu frame %d: a non-finite transform\n", (unsigned long long)seed, f);
+    }
+    // Every floor's top is at height 0: an item's centre below it fell through.
+    for (PickupItem* item : world.scene().FindObjectsOfType<PickupItem>()) {
+      const SceneObject& o = item->gameObject();
+      if (o.position().y >= 0.0f || std::find(sunk.begin(), sunk.end(), o.fileId()) != sunk.end()) continue;
+      sunk.push_back(o.fileId());
+      ++r.faults;
+      std::fprintf(stderr, "seed %llu frame %d: %s fell through the floor to y %.2f\n", (unsigned long long)seed, f,
+                   o.fileId().c_str(), o.position().y);
     }
     WifeIA* wife = WifeIA::instance.Get();
     if (!wife) continue;
@@ -118,8 +337,10 @@ int main(int argc, char** argv) {
   auto start = std::chrono::steady_clock::now();
   for (int s = 0; s < seeds; ++s) {
     Result r = RunOne(seed + static_cast<std::uint64_t>(s), minutes);
-    std::printf("seed %llu: %.0f s simulated, %d catches, %d runs restarted, longest still walk %.1f s, %d faults\n",
-                (unsigned long long)(seed + s), r.simSeconds, r.catches, r.sceneLoads, r.longestStill, r.faults);
+    std::printf("seed %llu: %.0f s simulated, %d catches, %d runs restarted, longest still walk %.1f s, "
+                "%d pick-ups, %d drops (%d thrown down), %d hides, %d exits, %d faults\n",
+                (unsigned long long)(seed + s), r.simSeconds, r.catches, r.sceneLoads, r.longestStill, r.pickups,
+                r.drops, r.throwsDown, r.hides, r.exits, r.faults);
     total.simSeconds += r.simSeconds;
     total.catches += r.catches;
     total.faults += r.faults;
