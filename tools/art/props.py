@@ -50,7 +50,7 @@ def _finish(o, material, bevel):
     if bevel > 0:
         m = o.modifiers.new("bevel", "BEVEL")
         m.width = bevel
-        m.segments = 2
+        m.segments = 1
         m.limit_method = "ANGLE"
     return o
 
@@ -355,7 +355,8 @@ def bookcase():
     shelves = 5
     import random
     rnd = random.Random(7)
-    colours = [(0.45, 0.12, 0.10), (0.15, 0.22, 0.35), (0.20, 0.32, 0.18), (0.55, 0.45, 0.25), (0.3, 0.2, 0.28)]
+    # Few colours: each is a primitive of its own, so a draw call.
+    colours = [(0.45, 0.12, 0.10), (0.15, 0.22, 0.35), (0.50, 0.42, 0.25)]
     for i in range(shelves + 1):
         z = 0.05 + i * (h - 0.1) / shelves
         box((w - 2 * t, d - t, t), (0, 0, z), c, 0.003)
@@ -367,7 +368,7 @@ def bookcase():
             bh = rnd.uniform(0.2, 0.3)
             col = rnd.choice(colours)
             lean = rnd.choice([0, 0, 0, 8])
-            box((bw, d - 0.1, bh), (x + bw / 2, -0.01, z + t / 2 + bh / 2), mat("book", col, 0.8), 0.003, rot=(0, lean, 0))
+            box((bw, d - 0.1, bh), (x + bw / 2, -0.01, z + t / 2 + bh / 2), mat("book", col, 0.8), 0, rot=(0, lean, 0))
             x += bw + 0.004
             if rnd.random() < 0.12:
                 x += 0.06
@@ -403,8 +404,8 @@ def shelves_cans():
         while x < w / 2 - 0.08 and i < 4:
             r = rnd.uniform(0.05, 0.08)
             hh = rnd.uniform(0.12, 0.22)
-            col = rnd.choice([(0.6, 0.15, 0.1), (0.2, 0.35, 0.6), (0.75, 0.65, 0.2), (0.3, 0.3, 0.3), (0.2, 0.45, 0.25)])
-            cyl(r, hh, (x + r, rnd.uniform(-0.08, 0.08), z + 0.01 + hh / 2), mat("paint", col, 0.5), verts=14)
+            col = rnd.choice([(0.6, 0.15, 0.1), (0.2, 0.35, 0.6), (0.75, 0.65, 0.2)])
+            cyl(r, hh, (x + r, rnd.uniform(-0.08, 0.08), z + 0.01 + hh / 2), mat("paint", col, 0.5), verts=10)
             x += 2 * r + rnd.uniform(0.02, 0.1)
     export("ShelvesCans")
 

@@ -2,7 +2,10 @@
 //   fd_house_shots OUTDIR        (SDL_VIDEODRIVER=offscreen works without a display)
 // Rooms from named spots, then moments of a run: the intro with the first day title, the Wife
 // in the corridor, at a door and mid-chase, and the final game over.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 #include "player/PlayerController.h"
@@ -104,10 +108,26 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 900 && !(player = shots.scene().FindWithTag("Player")); ++i) shots.Frames(1);
     if (!player) return 1;
     shots.Frames(5);
+    // Per room view: what its frame costs (FIVEDAYS_SHOTS_STATS=1 prints one line a view,
+    // the median of 15 frames drawn and presented).
+    bool stats = std::getenv("FIVEDAYS_SHOTS_STATS") != nullptr;
     for (const Spot& s : kSpots) {
       Place(player, s);
       shots.Frames(3);
       shots.Save(s.name);
+      if (!stats) continue;
+      std::vector<double> ms;
+      for (int i = 0; i < 15; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        shots.Frames(1);
+        window.Swap();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      }
+      std::sort(ms.begin(), ms.end());
+      fd::RenderStats st = fd::LastFrameRenderStats();
+      std::printf("view %-14s draws %4d instanced %3d programs %3d textures %3d triangles %7d visible %4d frame_ms %.2f\n",
+                  s.name, st.drawCalls, st.instancedDraws, st.programBinds, st.textureBinds, st.triangles,
+                  st.visibleRenderers, ms[ms.size() / 2]);
     }
     WifeIA* wife = WifeIA::instance.Get();
     if (wife) {

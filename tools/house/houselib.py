@@ -171,6 +171,7 @@ def model(scene, name, file, pos, yaw=0, collider=None, nav=True, oid=None, extr
             comps.append({"type": NAV_SOURCE, "includeChildren": False})
     comps += extra_comps or []
     parts = [obj(scene, f"{name}Part{i}", oid=False,
-                 comps=[{"type": "MeshFilter", "mesh": f"{file}#{i}"}, {"type": "MeshRenderer"}, {"type": "ModelMaterial"}])
+                 comps=[{"type": "MeshFilter", "mesh": f"{file}#{i}"}, {"type": "MeshRenderer", "enableInstancing": True},
+                        {"type": "ModelMaterial"}])
              for i in range(model_primitives(file))]
     return obj(scene, name, pos=pos, rot=(0, yaw, 0), comps=comps, children=parts + (children or []), oid=oid, tag=tag)
