@@ -1,5 +1,6 @@
 #include "frontend/RegisterFrontend.h"
 
+#include "frontend/DesktopQuit.h"
 #include "frontend/EnableGPUMaterials.h"
 #include "frontend/EspecialDeNatal.h"
 #include "frontend/FPS.h"
@@ -18,4 +19,5 @@ void RegisterFrontendComponents(fd::TypeRegistry& registry) {
   registry.Register<FPS>("FPS");
   registry.Register<UIFlareLook>("UIFlareLook");
   registry.Register<FixPanelIniciate>("FixPanelIniciate");
+  registry.Register<DesktopQuit>("DesktopQuit");
 }

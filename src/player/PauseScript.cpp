@@ -84,12 +84,18 @@ void PauseScript::Update() {
     return;
   }
   fd::InputDevices* in = fd::InputDevices::Get();
-  if (!in) return;
+  if (!in) {
+    hidLastFrame_ = PlayerController::isHidding;
+    return;
+  }
   const auto& k = in->keyboard();
   const auto& pad = in->gamepad();
   bool toggle = k.WasPressedThisFrame(fd::Key::P) || pad.WasPressedThisFrame(fd::GamepadButton::Start);
   // Escape leaves a hiding place instead; on the pause screen it is the screen's own cancel.
-  bool escape = k.WasPressedThisFrame(fd::Key::Escape) && !PlayerController::isHidding;
+  // The hiding place may have handled this same Escape earlier in the frame, so a player who
+  // hid last frame is leaving, not pausing.
+  bool escape = k.WasPressedThisFrame(fd::Key::Escape) && !PlayerController::isHidding && !hidLastFrame_;
+  hidLastFrame_ = PlayerController::isHidding;
   if (!paused_ && (toggle || escape)) PauseGame();
   else if (paused_ && toggle) Unpause();
 }

@@ -59,4 +59,5 @@ class PauseScript : public fd::Component {
   static std::vector<Listener>& Listeners();
   bool paused_ = false;
   bool hadFocus_ = true;
+  bool hidLastFrame_ = false;
 };

@@ -1,9 +1,10 @@
-// The placeholder menu: a click on Play loads the house.
+// The menu starts the game: the title, then Play once it unlocks, by the mouse, Enter or a pad.
 #include <gtest/gtest.h>
 
 #include "names/Names.h"
 #include "platform/core/Screen.h"
 #include "platform/input/InputDevices.h"
+#include "tests/game/frontend/MenuKit.h"
 #include "tests/support/GameWorld.h"
 
 using namespace fd;
@@ -11,32 +12,25 @@ using namespace fd;
 TEST(Menu, ClickingPlayLoadsTheHouse) {
   auto game = test::MakeGameWorld();
   test::TestWorld& world = *game;
-  Screen::Set(1280, 720);
-  std::string error;
-  ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
-  world.Step(2);
-  VirtualDevices& v = InputDevices::Get()->virtualDevices();
-  v.SetMousePosition({640, 440});  // the Play button, 80 units below the centre
-  world.Step();
-  v.PressMouseButton(MouseButton::Left);
-  world.Step();
-  v.ReleaseMouseButton(MouseButton::Left);
-  for (int i = 0; i < 10 && world.engine().activeSceneIndex() != names::scene::kHouse; ++i) world.Step();
-  EXPECT_EQ(world.engine().activeSceneIndex(), names::scene::kHouse);
+  ASSERT_TRUE(test::LoadMenu(world));
+  ASSERT_TRUE(test::ClickOn(world, "TapArea"));
+  world.RunFor(2.1f);
+  ASSERT_TRUE(test::ClickOn(world, "PlayButton"));
+  EXPECT_TRUE(test::WaitForHouse(world));
 }
 
 TEST(Menu, EnterOrThePadStartsTheGameToo) {
   for (int way = 0; way < 2; ++way) {
     auto game = test::MakeGameWorld();
     test::TestWorld& world = *game;
-    std::string error;
-    ASSERT_TRUE(world.engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
-    world.Step(2);
-    VirtualDevices& v = InputDevices::Get()->virtualDevices();
-    if (way == 0) v.PressKey(Key::Enter);
-    else v.PressButton(GamepadButton::South);
-    for (int i = 0; i < 10 && world.engine().activeSceneIndex() != names::scene::kHouse; ++i) world.Step();
-    EXPECT_EQ(world.engine().activeSceneIndex(), names::scene::kHouse) << (way ? "pad" : "Enter");
-    v.ReleaseAll();
+    ASSERT_TRUE(test::LoadMenu(world));
+    // The title goes on any key; Play holds the focus and takes Enter or the south button.
+    for (int press = 0; press < 2; ++press) {
+      if (way == 0) test::TapKey(world, Key::Enter);
+      else test::TapPad(world, GamepadButton::South);
+      world.RunFor(2.1f);
+    }
+    EXPECT_TRUE(test::WaitForHouse(world)) << (way ? "pad" : "Enter");
+    test::Devices().ReleaseAll();
   }
 }

@@ -28,6 +28,7 @@
 #include "player/PlayerOptions.h"
 #include "tests/platform/audio/LoopbackWorld.h"
 #include "tests/platform/render/RenderFixture.h"
+#include "tests/game/frontend/MenuKit.h"
 #include "tests/support/GameWorld.h"
 
 using namespace fd;
@@ -473,15 +474,12 @@ TEST(OptionsScreenInTheMenu, AClickOpensItInPlaceOfTheMenuAndBackReturns) {
   std::string error;
   ASSERT_TRUE(world->engine().LoadSceneNow(names::scene::kMenu, &error)) << error;
   world->Step(2);
-  SceneObject* menu = world->scene().Find("Menu");
+  ASSERT_TRUE(test::ClickOn(*world, "TapArea"));  // the title screen first
+  SceneObject* menu = world->scene().Find("MainMenu");
   ASSERT_NE(menu, nullptr);
   VirtualDevices& v = InputDevices::Get()->virtualDevices();
-  v.SetMousePosition({640, 360 + 172});  // the Options button, 172 units below the centre
+  ASSERT_TRUE(test::ClickOn(*world, "OptionsButton"));
   world->Step();
-  v.PressMouseButton(MouseButton::Left);
-  world->Step();
-  v.ReleaseMouseButton(MouseButton::Left);
-  world->Step(2);
   SceneObject* options = world->scene().Find("OptionsScreen");
   ASSERT_NE(options, nullptr) << "open, so it can be found";
   EXPECT_FALSE(menu->activeSelf());

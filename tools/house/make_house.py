@@ -322,12 +322,18 @@ def build_controls(scene):
     hand = ui(scene, "HandButton", ((1, 0), (1, 0)), (-110, 110), (120, 120), oid="handButton",
               comps=[{"type": "Image", "picture": "hand", "color": [1, 1, 1, 0.5]},
                      {"type": "OnScreenButton", "control": "South"}])
+    pause = ui(scene, "PauseButton", ((0, 1), (0, 1)), (60, -60), (70, 70), oid="pauseButton",
+               comps=[{"type": "Image", "picture": "rounded", "color": [1, 1, 1, 0.4]},
+                      {"type": "Button", "onClick": [{"target": "pause", "component": "PauseScript", "op": "PauseGame"}]}],
+               children=[ui(scene, "Label", ((0, 0), (1, 1)), (0, 0), (0, 0), oid=False,
+                            comps=[{"type": "Text", "text": "II", "fontSize": 34, "bold": True, "alignment": "Center",
+                                    "color": [0.1, 0.1, 0.1, 1], "raycastTarget": False}])])
     return obj(scene, "Controls", oid="controls",
-               comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2},
+               comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 2}, {"type": "CanvasGroup"},
                       {"type": "TouchControls"}, {"type": "TouchButtonSize"},
                       {"type": "MobileControls", "analogicObject": "stick", "rectTransformAnalogic": "stickKnob",
                        "crouchBtn": "crouchButton", "dropItemObj": "dropButton"}],
-               children=[stick, crouch, drop, hand])
+               children=[stick, crouch, drop, hand, pause])
 
 
 PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
@@ -500,10 +506,11 @@ def main():
     objects.append(build_controls(scene))
     # The later sections (items, puzzles, hazards, front end) each add their own objects.
     objects.extend(sections.build_all(scene))
+    materials = sections.materials()
     doc = {"name": "House",
            # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
            "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},
-                        "physics": {"queriesHitTriggers": False},"render": {"ambientLight": [0.085, 0.085, 0.1, 1.0]}},
+                        "physics": {"queriesHitTriggers": False},"render": dict({"ambientLight": [0.085, 0.085, 0.1, 1.0]}, **({"materials": materials} if materials else {}))},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))

@@ -21,5 +21,5 @@ def build(scene):
                    comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 20}], children=[box])
     screen = obj(scene, "OptionsScreen", oid="optionsScreen", active=False,
                  comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 50},
-                        {"type": "OptionsScreen"}])
+                        {"type": "OptionsScreen", "returnTo": "pauseCanvas"}])
     return [captions, screen]

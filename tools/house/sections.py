@@ -12,3 +12,11 @@ def build_all(scene):
     for name in SECTIONS:
         out.extend(importlib.import_module(name).build(scene))
     return out
+
+
+def materials():
+    """Named shared materials the sections define (module-level MATERIALS), for the render settings."""
+    out = {}
+    for name in SECTIONS:
+        out.update(getattr(importlib.import_module(name), "MATERIALS", {}))
+    return out

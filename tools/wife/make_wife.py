@@ -81,13 +81,35 @@ hand_l = node("HandL", [0, -0.33, 0], [
     node("ThumbL1", [-0.012, -0.02, 0.036], [seg(0.05, 0.019)], rot=[-25, 0, 0]),
 ])
 
+# The dress pieces the seasonal theme re-textures: the colour lives in the picture, so the
+# swap shows (textures/WifeDress*.png, written by tools/menu/textures.py).
+WHITE = [1, 1, 1]
+DRESS_TEX = "textures/WifeDress.png"
+
+
+def hat():
+    red, fur = [0.6, 0.05, 0.06], [0.92, 0.9, 0.86]
+    felt = {"_Glossiness": 0.1, "_Specular": 0.05}
+    o = node("ChapeuNatal", [0, 0.24, -0.01], rot=[-12, 0, 8], id="chapeuNatal", children=[
+        mesh("Brim", "cylinder", [0, 0, 0], [0.235, 0.045, 0.25], fur, floats=felt),
+        mesh("Crown", "cylinder", [0, 0.07, 0], [0.2, 0.05, 0.21], red, floats=felt),
+        mesh("Tip1", "cylinder", [0.01, 0.14, -0.01], [0.15, 0.05, 0.16], red, rot=[-10, 0, 6], floats=felt),
+        mesh("Tip2", "cylinder", [0.035, 0.2, -0.04], [0.1, 0.045, 0.1], red, rot=[-25, 0, 14], floats=felt),
+        mesh("Tip3", "cylinder", [0.07, 0.24, -0.08], [0.055, 0.04, 0.055], red, rot=[-40, 0, 24], floats=felt),
+        mesh("Pompom", "sphere", [0.1, 0.26, -0.12], [0.06, 0.06, 0.06], fur, floats=felt),
+    ])
+    o["active"] = False
+    return o
+
+
 def leg(side, x):
     # The dress below the hips is one panel per leg, riding on the thigh, so a stride swings the
     # cloth with the leg instead of pushing the leg through it. Each panel covers the whole width,
     # so at rest they lie as one skirt; they flare towards the hem, which the bent knee stays behind.
     return node("Leg" + side, [x, -0.02, 0], [
         mesh("Thigh", "capsule", [0, -0.22, 0], [0.11, 0.23, 0.11], DRESS, floats=cloth),
-        mesh("SkirtPanel", "cylinder", [-x * 0.85, -0.33, 0.0], [0.34, 0.24, 0.28], DRESS, floats=cloth, tex="fabric"),
+        mesh("SkirtPanel", "cylinder", [-x * 0.85, -0.33, 0.0], [0.34, 0.24, 0.28], WHITE, floats=cloth, tex=DRESS_TEX,
+             id="dressPanel" + side),
         mesh("SkirtFlare", "cylinder", [-x * 0.85, -0.62, -0.01], [0.4, 0.1, 0.34], DRESS, floats=cloth, tex="fabric"),
         mesh("Hem", "cylinder", [-x * 0.85, -0.725, -0.01], [0.41, 0.012, 0.35], [0.05, 0.045, 0.05], floats=cloth),
         node("Shin" + side, [0, -0.46, 0], [
@@ -117,10 +139,12 @@ head = node("Head", [0, 0.11, 0], [
     mesh("HairL", "box", [-0.098, -0.1, 0.02], [0.035, 0.56, 0.15], HAIR, rot=[0, 0, -3], floats=cloth),
     mesh("HairR", "box", [0.098, -0.1, 0.02], [0.035, 0.56, 0.15], HAIR, rot=[0, 0, 3], floats=cloth),
     mesh("Strand", "box", [0.035, 0.06, 0.1], [0.03, 0.3, 0.012], HAIR, rot=[-8, 0, 4], floats=cloth),
+    # The seasonal hat, off until the theme puts it on: a drooping red cap, fur brim, pompom.
+    hat(),
 ])
 
 spine = node("Spine", [0, 0.05, 0], [
-    mesh("Torso", "capsule", [0, 0.29, 0], [0.27, 0.3, 0.18], DRESS, floats=cloth, tex="fabric"),
+    mesh("Torso", "capsule", [0, 0.29, 0], [0.27, 0.3, 0.18], WHITE, floats=cloth, tex=DRESS_TEX, id="dressTorso"),
     mesh("Shoulders", "capsule", [0, 0.5, -0.005], [0.11, 0.22, 0.11], DRESS, rot=[0, 0, 90], floats=cloth),
     mesh("Collar", "cylinder", [0, 0.58, 0], [0.13, 0.035, 0.12], DRESS, floats=cloth),
     # The head hangs cocked to one side.
@@ -134,7 +158,8 @@ spine = node("Spine", [0, 0.05, 0], [
 
 hips = node("Hips", [0, 1.0, 0], [
     mesh("Waist", "sphere", [0, 0.03, 0], [0.3, 0.2, 0.22], DRESS, floats=cloth),
-    mesh("SkirtUpper", "cylinder", [0, -0.16, 0], [0.34, 0.2, 0.27], DRESS, floats=cloth, tex="fabric"),
+    mesh("SkirtUpper", "cylinder", [0, -0.16, 0], [0.34, 0.2, 0.27], WHITE, floats=cloth, tex=DRESS_TEX,
+         id="dressSkirtUpper"),
     leg("L", -0.085),
     leg("R", 0.085),
     spine,

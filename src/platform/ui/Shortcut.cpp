@@ -17,6 +17,7 @@ void Codec<ControlPathSetting>::Read(const Json& v, ControlPathSetting& out, Loa
 bool Shortcut::AnyDown() const {
   InputDevices* input = InputDevices::Get();
   if (!input) return false;
+  if (anyInput && (input->keyboard().down.any() || input->gamepad().down.any())) return true;
   for (const ControlPathSetting& c : controls)
     if (ReadControl(c.control, *input).x > 0.5f) return true;
   return false;
@@ -32,6 +33,7 @@ void Shortcut::Update() {
     if (down && !wasDown_[i]) pressed = true;
     wasDown_[i] = down;
   }
+  if (anyInput && (input->keyboard().pressed.any() || input->gamepad().pressed.any())) pressed = true;
   if (!pressed) return;
   if (Button* b = gameObject().GetComponent<Button>(); b && b->isActiveAndEnabled() && b->IsInteractable())
     b->onClick.Invoke();

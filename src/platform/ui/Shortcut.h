@@ -29,8 +29,13 @@ struct Codec<ControlPathSetting> {
 class Shortcut : public Component {
  public:
   std::vector<ControlPathSetting> controls;
+  /// Any key of the keyboard or any pad button clicks too ("press any key").
+  bool anyInput = false;
 
-  static void Describe(TypeBuilder<Shortcut>& t) { t.Field("controls", &Shortcut::controls); }
+  static void Describe(TypeBuilder<Shortcut>& t) {
+    t.Field("controls", &Shortcut::controls);
+    t.Field("anyInput", &Shortcut::anyInput);
+  }
   void Update() override;
   /// True while one of its controls is held: the focus engine leaves that press to it.
   bool AnyDown() const;

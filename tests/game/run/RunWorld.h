@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frontend/RegisterFrontend.h"
 #include "house/RegisterHouse.h"
 #include "interaction/InteractiveScript.h"
 #include "interaction/RegisterInteraction.h"
@@ -81,6 +82,8 @@ inline void RegisterAll() {
   RegisterHouseComponents(r);
   RegisterServicesComponents(r);
   RegisterRunComponents(r);
+  // The menu that a run returns to.
+  RegisterFrontendComponents(r);
 }
 
 using fd::test::SpawnPrefab;
