@@ -164,8 +164,9 @@ def build(scene):
     natal = obj(scene, "Natal", oid="natalDecorations", children=[tree] + others)
     out.append(natal)
     seasonal = ["natalDecorations"]
-    if "frontDoorBell" in scene.ids:
-        seasonal.append("frontDoorBell")
+    # The bell ornament on the front door (items.py places it, off) is seasonal too.
+    if "bellOrnament" in scene.ids:
+        seasonal.append("bellOrnament")
     out.append(obj(scene, "SeasonalTheme", oid="seasonalTheme", comps=[
         {"type": "EspecialDeNatal", "objetosNatal": seasonal, "chapeuNatal": "wife/chapeuNatal",
          "skinnedMeshRenderers": ["wife/dressTorso", "wife/dressSkirtUpper", "wife/dressPanelL", "wife/dressPanelR"],
