@@ -90,7 +90,7 @@ DRESS_TEX = "textures/WifeDress.png"
 def hat():
     red, fur = [0.6, 0.05, 0.06], [0.92, 0.9, 0.86]
     felt = {"_Glossiness": 0.1, "_Specular": 0.05}
-    o = node("ChapeuNatal", [0, 0.24, -0.01], rot=[-12, 0, 8], id="chapeuNatal", children=[
+    o = node("ChapeuNatal", [0, 0.2, -0.01], rot=[-12, 0, 8], id="chapeuNatal", children=[
         mesh("Brim", "cylinder", [0, 0, 0], [0.235, 0.045, 0.25], fur, floats=felt),
         mesh("Crown", "cylinder", [0, 0.07, 0], [0.2, 0.05, 0.21], red, floats=felt),
         mesh("Tip1", "cylinder", [0.01, 0.14, -0.01], [0.15, 0.05, 0.16], red, rot=[-10, 0, 6], floats=felt),
