@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "frontend/RegisterFrontend.h"
+#include "hazards/RegisterHazards.h"
 #include "house/RegisterHouse.h"
 #include "interaction/RegisterInteraction.h"
 #include "interaction/RegisterItems.h"
@@ -48,6 +49,7 @@ void RegisterAllComponents() {
   // The run controller registers the Wife too: she hands her catch to it.
   RegisterRunComponents(r);
   RegisterItemComponents(r);
+  RegisterHazardsComponents(r);
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Singleton.h"
+#include "platform/physics/Physics.h"
 #include "player/PlayerController.h"
 #include "wife/LooktToPlayer.h"
 #include "wife/MusicController.h"
@@ -16,6 +17,8 @@ constexpr int kStrikeLayer = 1;
 constexpr float kLookAroundSeconds = 1.0f;
 constexpr float kAngrySeconds = 3.6f;
 constexpr float kTurnRate = 3.0f;
+// Where the reach test starts: her chest, as her sight line does.
+constexpr float kReachHeight = 1.0f;
 
 fd::SceneObject* NextPatrolPoint() {
   WayPoints* w = WayPoints::instance.Get();
@@ -104,7 +107,7 @@ void WifeIA::CheckDistance() {
   const fd::Vec3 here = gameObject().position();
   fd::SceneObject* player = PlayerTransform.Get();
   if (canCheckPlayer && player && fd::Distance(here, player->position()) <= kCatchDistance &&
-      !PlayerController::isHidding) {
+      !PlayerController::isHidding && CanReach(*player)) {
     wasGot = true;
     canCheckPlayer = false;
     state = State::Hit;
@@ -157,6 +160,20 @@ void WifeIA::LookToPlayerStopped() {
   fd::SceneObject& self = gameObject();
   fd::Quat goal = YawTowards(self.position(), player->position());
   self.SetRotation(fd::Nlerp(self.rotation(), goal, kTurnRate * fd::GameClock().deltaTime()));
+}
+
+bool WifeIA::CanReach(const fd::SceneObject& player) {
+  fd::PhysicsWorld* world = fd::Physics::WorldOf(*this);
+  if (!world) return true;
+  // The line on her sight's layers, triggers ignored: a wall or a shut door between them
+  // keeps the player out of reach, however close.
+  std::uint32_t mask = fd::Layers::kDefaultRaycastMask;
+  if (ViewWife* v = gameObject().GetComponent<ViewWife>()) mask = v->layerMaskIgnore;
+  fd::RaycastHit hit;
+  if (!world->Linecast(gameObject().position() + fd::Vec3{0, kReachHeight, 0}, player.position(), mask, hit,
+                       fd::QueryTriggers::Ignore))
+    return true;
+  return hit.gameObject && hit.gameObject->tag == player.tag;
 }
 
 void WifeIA::SetMove(bool walking) {

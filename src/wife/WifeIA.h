@@ -1,7 +1,7 @@
 #pragma once
 // WifeIA: the Wife. She walks over the navigation mesh to one target at a time, pauses when
 // she reaches it (a search with a look-around after a chase), and catches the player who comes
-// within 1.8 units unless they hide. Everything else steers her through SetTarget.
+// within 1.8 units, with nothing solid between them, unless they hide. Everything else steers her through SetTarget.
 #include <cstdint>
 #include <utility>
 
@@ -67,7 +67,9 @@ class WifeIA : public fd::Component {
   void StoppWife();
   /// Turns her at once to face the player about the vertical axis; disables her agent.
   void RotToPlayer();
-  /// The catch check, then the arrival check.
+  /// Nothing solid (a wall, a shut door) stands between her and the player.
+  bool CanReach(const fd::SceneObject& player);
+  /// The catch check (close, not hiding, reachable), then the arrival check.
   void CheckDistance();
   /// One run of the arrival sequence: a plain pause, or the search after a chase.
   fd::Sequence CheckDestination();

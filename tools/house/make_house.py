@@ -58,8 +58,19 @@ DOORS = {
     "study": ((14.4, 0, 10), 0, -95, True, True),
     "living": ((3.9, 0, 8), 0, 95, False, False),
     "kitchen": ((13.4, 0, 8), 0, 95, False, False),
-    "garage": ((19, 0, 9.6), 270, 360, False, False),
+    # Hinged at the opening's north jamb, the leaf fills the opening and swings into the garage.
+    "garage": ((19, 0, 9.6), 90, 0, True, False),
 }
+
+
+def doorway_centres():
+    """Room door kind -> (x, z, wall runs along x) of its opening's middle."""
+    out = {}
+    for axis, fixed, _a, _b, openings in WALLS:
+        for c, _w, _h, kind in openings:
+            if kind in DOORS:
+                out[kind] = (c, fixed, True) if axis == "x" else (fixed, c, False)
+    return out
 
 
 def build_doors(scene):
@@ -338,9 +349,11 @@ def build_controls(scene):
 
 PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
           (7.5, 6.0), (21.5, 14.0), (6.5, 1.5)]  # none in the study: it starts locked
+# Far from the bed and behind walls from it: living room, kitchen, garage.
 WIFE_SPAWNS = [(6.5, 2.0), (17.0, 2.5), (22.5, 15.5)]
-NOISES = [(6.0, 9.0), (12.0, 9.0), (10.5, 5.5)]
-HARD_FLOOR = [(4.5, 6.5), (3.5, 11.5)]
+# Always-live spots stay away from the bedroom's door, so waking up does not call her there.
+NOISES = [(12.0, 9.0), (10.5, 5.5), (2.5, 3.0)]
+HARD_FLOOR = [(6.0, 9.0), (4.5, 6.5), (16.5, 9.0), (15.5, 5.5)]
 
 
 def noise_spot(scene, name, x, z):
@@ -364,13 +377,12 @@ def build_wife_world(scene):
                                                               for i, (x, z) in enumerate(NOISES)]))
     out.append(obj(scene, "hardFloorNoise", oid="hardFloorNoise",
                    children=[noise_spot(scene, f"HardFloor{i}", x, z) for i, (x, z) in enumerate(HARD_FLOOR)]))
-    # A volume on each side of every room door: the Wife opens a closed door from either side.
+    # A volume in every room doorway, as wide as the opening's middle and a little deeper than
+    # the wall: only a walk through the door touches it, so she opens a closed door from either
+    # side and passes the doors beside her way.
     volumes = []
-    for kind, (hinge, closed, opened, is_max, locked) in DOORS.items():
-        if closed == 0:
-            cx, cz, size = hinge[0] + 0.6, hinge[2], [1.4, 2.0, 2.4]
-        else:
-            cx, cz, size = hinge[0], hinge[2] - 0.6, [2.4, 2.0, 1.4]
+    for kind, (cx, cz, along_x) in doorway_centres().items():
+        size = [DOOR_W * 0.7, 2.0, 0.6] if along_x else [0.6, 2.0, DOOR_W * 0.7]
         volumes.append(obj(scene, f"CheckDoor{kind.capitalize()}", oid=False, pos=(cx, 0, cz),
                            comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 1.0, 0], "size": size},
                                   {"type": "CheckDoorWife", "doorScript": kind + "Door"}]))

@@ -204,6 +204,10 @@ def wife_preview(scene):
 def main():
     scene = Scene()
     objects = [
+        # First in the scene, so its first frame (level back to 1, the store cleared once a level
+        # was kept) runs before MenuController's, and "HighLight" and "DarkMode" survive a visit.
+        obj(scene, "LevelManager", oid="levelManager",
+            comps=[{"type": "LevelManager", "sliderLevel": "levelSlider", "textLevelInfo": "levelInfo"}]),
         obj(scene, "MenuCamera", oid="menuCamera", tag="MainCamera", pos=(0, 1.45, -2.2), rot=(4, 0, 0),
             comps=[{"type": "Camera", "backgroundColor": [0.01, 0.01, 0.015, 1], "fieldOfView": 55}]),
         obj(scene, "SceneSwitcher", oid="switcher", comps=[{"type": "SceneController"}]),

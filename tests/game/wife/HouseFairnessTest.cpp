@@ -1,0 +1,163 @@
+// The Wife in the real house plays fair: she catches only a player she can reach, open doors
+// bend her paths, every closed room door fills its doorway, the door volumes ignore a walk
+// past, and she comes back to life far from the bed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "house/DoorScript.h"
+#include "names/Names.h"
+#include "platform/core/Scene.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMeshSystem.h"
+#include "platform/physics/Physics.h"
+#include "player/PlayerController.h"
+#include "run/GameController.h"
+#include "tests/support/GameWorld.h"
+#include "wife/WifeIA.h"
+
+namespace {
+
+class HouseFairness : public testing::Test {
+ protected:
+  void SetUp() override {
+    world = fd::test::MakeGameWorld();
+    std::string error;
+    player = fd::test::LoadHouseAndWake(*world, &error);
+    ASSERT_NE(player, nullptr) << error;
+    world->Step();  // her first frame
+    wife = WifeIA::instance.Get();
+    ASSERT_NE(wife, nullptr);
+    ASSERT_NE(wife->agent.Get(), nullptr);
+  }
+  void TearDown() override {
+    PlayerController::isHidding = false;
+    PlayerController::canMove = true;
+  }
+  DoorScript* Door(const char* name) {
+    for (DoorScript* d : world->scene().FindObjectsOfType<DoorScript>())
+      if (d->gameObject().name == name) return d;
+    return nullptr;
+  }
+  // Stands her and the player where given; she heads nowhere until something calls her.
+  void Place(fd::Vec3 wifeAt, fd::Vec3 playerAt) {
+    wife->agent->Warp(wifeAt);
+    wife->SetTarget(nullptr);
+    player->SetPosition(playerAt);
+  }
+  std::unique_ptr<fd::test::TestWorld> world;
+  fd::SceneObject* player = nullptr;
+  WifeIA* wife = nullptr;
+};
+
+constexpr float kPlayerPivot = 0.87f;  // the capsule's centre above the floor
+
+TEST_F(HouseFairness, CatchesOnlyAPlayerSheCanReach) {
+  // 3D distance 1.7 in the open: horizontal sqrt(1.7^2 - 0.87^2).
+  const float open = std::sqrt(1.7f * 1.7f - kPlayerPivot * kPlayerPivot);
+  struct Case {
+    const char* what;
+    fd::Vec3 wifeAt, playerAt;
+    bool caught;
+  } cases[] = {
+      {"1.0 apart through the bedroom wall", {1.5f, 0, 9.45f}, {1.5f, kPlayerPivot, 10.45f}, false},
+      {"either side of the shut bedroom door", {3.5f, 0, 9.35f}, {3.5f, kPlayerPivot, 10.5f}, false},
+      {"1.7 apart in the corridor", {12, 0, 9}, {12 + open, kPlayerPivot, 9}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(wife->wasGot);
+    Place(c.wifeAt, c.playerAt);
+    for (int i = 0; i < 20 && !wife->wasGot; ++i) world->Step();
+    EXPECT_EQ(wife->wasGot, c.caught);
+  }
+}
+
+TEST_F(HouseFairness, AnOpenBedroomDoorBendsHerPathAroundItsLeaf) {
+  auto* nav = world->scene().System<fd::NavMeshSystem>();
+  ASSERT_NE(nav, nullptr);
+  // From the corridor's west end to the corner behind the leaf's open position.
+  const fd::Vec3 from{1.0f, 0, 9.0f}, to{2.2f, 0, 11.0f};
+  fd::NavPath shut, opened;
+  ASSERT_TRUE(nav->CalculatePath(from, to, shut));
+  DoorScript* door = Door("BedroomDoor");
+  ASSERT_NE(door, nullptr);
+  ASSERT_NE(door->navMeshObstacle.Get(), nullptr) << "the door prefab wires its obstacle";
+  door->Action();
+  world->RunFor(2.5f);
+  ASSERT_TRUE(door->isOpen);
+  ASSERT_TRUE(nav->CalculatePath(from, to, opened));
+  ASSERT_EQ(opened.status, fd::NavPathStatus::Complete);
+  EXPECT_GT(opened.Length(), shut.Length() + 0.5f) << "she walks round the open leaf, not through it";
+}
+
+TEST_F(HouseFairness, EveryClosedRoomDoorFillsItsDoorwayAndCanBeAimedAt) {
+  fd::PhysicsWorld* physics = fd::Physics::WorldOf(*wife);
+  ASSERT_NE(physics, nullptr);
+  // Each opening's middle and which way its wall runs.
+  struct Doorway {
+    const char* door;
+    fd::Vec3 middle;
+    bool alongX;
+  } doorways[] = {
+      {"BedroomDoor", {3.5f, 0, 10}, true}, {"BathroomDoor", {9, 0, 10}, true}, {"StudyDoor", {15, 0, 10}, true},
+      {"LivingDoor", {4.5f, 0, 8}, true},   {"KitchenDoor", {14, 0, 8}, true},  {"GarageDoor", {19, 0, 9}, false},
+  };
+  for (const Doorway& d : doorways) {
+    SCOPED_TRACE(d.door);
+    DoorScript* door = Door(d.door);
+    ASSERT_NE(door, nullptr);
+    ASSERT_FALSE(door->isOpen);
+    const fd::Vec3 across = d.alongX ? fd::Vec3{0, 0, 1} : fd::Vec3{1, 0, 0};
+    const fd::Vec3 along = d.alongX ? fd::Vec3{1, 0, 0} : fd::Vec3{0, 0, 1};
+    for (float side : {-0.45f, 0.0f, 0.45f})
+      for (float height : {0.3f, 1.0f, 1.9f}) {
+        const fd::Vec3 aim = d.middle + along * side + fd::Vec3{0, height, 0};
+        fd::RaycastHit hit;
+        ASSERT_TRUE(physics->Raycast(aim - across * 1.0f, across, 2.0f, fd::Layers::kDefaultRaycastMask, hit,
+                                     fd::QueryTriggers::Ignore))
+            << "a hole at " << side << ", " << height;
+        EXPECT_EQ(hit.gameObject, &door->gameObject()) << "the leaf, not a wall, at " << side << ", " << height;
+      }
+  }
+}
+
+TEST_F(HouseFairness, AWalkDownTheCorridorOpensNoSideDoorAndAWalkThroughOneOpensIt) {
+  const char* sideDoors[] = {"BedroomDoor", "BathroomDoor", "LivingDoor", "KitchenDoor"};
+  fd::SceneObject* east = world->scene().CreateObject("EastEnd");
+  east->SetPosition({17.5f, 0, 9});
+  Place({1.2f, 0, 9}, {1.5f, kPlayerPivot, 3.0f});  // the player waits in the living room
+  wife->SetTarget(east);
+  for (int i = 0; i < 60 * 15 && fd::Distance(wife->gameObject().position(), east->position()) > 1.3f; ++i) {
+    world->Step();
+    for (const char* name : sideDoors) ASSERT_FALSE(Door(name)->isOpen) << name << " opened off her way";
+  }
+  ASSERT_LT(fd::Distance(wife->gameObject().position(), east->position()), 1.3f) << "she reached the east end";
+
+  fd::SceneObject* bedroom = world->scene().CreateObject("InBedroom");
+  bedroom->SetPosition({3.5f, 0, 12.5f});
+  wife->SetTarget(bedroom);
+  for (int i = 0; i < 60 * 20 && fd::Distance(wife->gameObject().position(), bedroom->position()) > 1.3f; ++i)
+    world->Step();
+  EXPECT_TRUE(Door("BedroomDoor")->isOpen);
+  EXPECT_LT(fd::Distance(wife->gameObject().position(), bedroom->position()), 1.3f) << "she walked in";
+}
+
+TEST_F(HouseFairness, SheComesBackFarFromTheBedAndOutOfItsSight) {
+  GameController* run = world->scene().FindObjectOfType<GameController>();
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->spawnerWifePoints.size(), 3u);
+  fd::PhysicsWorld* physics = fd::Physics::WorldOf(*wife);
+  const fd::Vec3 bedEye = run->pointSpawnerPlayer->position() + fd::Vec3{0, 0.75f, 0};
+  for (auto& h : run->spawnerWifePoints) {
+    fd::SceneObject* spawn = h.Get();
+    ASSERT_NE(spawn, nullptr);
+    SCOPED_TRACE(spawn->name);
+    EXPECT_GT(fd::Distance(spawn->position(), bedEye), 10.0f);
+    // Her eyes at the spawn point: something solid stands between them and the bed.
+    EXPECT_TRUE(physics->Linecast(spawn->position() + fd::Vec3{0, 1.0f, 0}, bedEye, fd::Layers::kDefaultRaycastMask,
+                                  fd::QueryTriggers::Ignore));
+  }
+}
+
+}  // namespace
