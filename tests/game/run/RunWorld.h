@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frontend/RegisterFrontend.h"
+#include "hazards/RegisterHazards.h"
 #include "house/RegisterHouse.h"
 #include "interaction/InteractiveScript.h"
 #include "interaction/RegisterInteraction.h"
@@ -84,6 +85,7 @@ inline void RegisterAll() {
   RegisterRunComponents(r);
   // The menu that a run returns to.
   RegisterFrontendComponents(r);
+  RegisterHazardsComponents(r);  // the menu scene holds the level slider
 }
 
 using fd::test::SpawnPrefab;
