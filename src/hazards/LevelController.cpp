@@ -1,6 +1,7 @@
 #include "hazards/LevelController.h"
 
 #include "hazards/SpawnerTraps.h"
+#include "interaction/PickupItem.h"
 #include "names/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SettingsStore.h"
@@ -51,6 +52,6 @@ void LevelController::Awake() {
 }
 
 void LevelController::MakeSound(bool makeSound) {
-  if (setItemsNoise) setItemsNoise(scene(), makeSound);
+  for (PickupItem* item : scene().FindObjectsOfType<PickupItem>()) item->hasNoise = makeSound;
   if (fd::SceneObject* noises = scene().Find(fd::names::object::kNoises)) noises->SetActive(makeSound);
 }

@@ -22,15 +22,12 @@ class LevelController : public fd::Component {
   /// One row per level, 0 to 2.
   std::vector<Levels> levels;
 
-  /// Sets every active item's noise flag (when the items' folder hooks it in), then switches
-  /// the "Noises" object to match.
-  static inline void (*setItemsNoise)(fd::Scene&, bool) = nullptr;
-
   /// Reads "Level" and applies it (references are resolved by now; nothing has started).
   void Awake() override;
 
   static void Describe(fd::TypeBuilder<LevelController>& t);
 
  private:
+  /// Sets hasNoise on every active item, then switches the "Noises" object to match.
   void MakeSound(bool makeSound);
 };

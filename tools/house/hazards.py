@@ -20,8 +20,9 @@ TRAP_POINTS = [
     (10.5, 9.2), (5.0, 6.8),
 ]
 
-# Where the car key may lie in the study: on the desk, the shelves, the floor by the window.
-KEY_PLACES = [(15.4, 0.8, 16.7), (18.3, 1.05, 12.4), (12.2, 0.05, 17.4), (16.8, 0.8, 16.9)]
+# Where the car key may lie in the study (its resting centre): the side table, the desk's far
+# end, the floor by the shelves, the floor inside the door.
+KEY_PLACES = [(12.0, 0.611, 17.4), (16.6, 0.771, 16.95), (18.0, 0.011, 15.3), (13.0, 0.011, 11.0)]
 
 STEEL = [0.42, 0.43, 0.45]
 DARK_STEEL = [0.22, 0.22, 0.24]
@@ -107,8 +108,8 @@ def build(scene):
     key_places = obj(scene, "CarKeyPlaces", oid="carKeyPlaces",
                      children=[obj(scene, f"Place{i}", oid=False, pos=p) for i, p in enumerate(KEY_PLACES)],
                      comps=[{"type": "SpawnerObject", "color": [1, 0.8, 0.2, 1], "range": 0.25,
-                             "objectTransformSpawner": "carKey"}])
+                             "objectTransformSpawner": "itemCarKey"}])
     out = [hazards, traps, trap_canvas(scene), level]
-    if "carKey" in scene.ids:
+    if "itemCarKey" in scene.ids:
         out.append(key_places)
     return out

@@ -7,6 +7,7 @@
 
 #include "hazards/LevelController.h"
 #include "hazards/TrapScript.h"
+#include "interaction/PickupItem.h"
 #include "names/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SettingsStore.h"
@@ -78,6 +79,9 @@ TEST_P(HouseHazards, TrapsSpeedsAndABoundKeyThatFreesAHeldPlayer) {
     EXPECT_EQ(wife->timeStopped, row.timeStopped);
     EXPECT_EQ(wife->gameObject().GetComponent<ViewWife>()->timerStoppFollow, row.timeStoppFollow);
     EXPECT_EQ(s.Find("Noises") != nullptr, level > 0);
+    const auto items = s.FindObjectsOfType<PickupItem>();
+    ASSERT_FALSE(items.empty());
+    for (PickupItem* item : items) EXPECT_EQ(item->hasNoise, level > 0) << item->gameObject().name;
     EXPECT_EQ(s.Find("hardFloorNoise") != nullptr, level == 2);
 
     fd::SceneObject* container = s.Find("Traps");

@@ -33,3 +33,29 @@ TEST(SpawnerObject, PutsItsObjectAtOneOfItsPointsAndRemovesItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the house the car key lies at one of the study's places, and not always the same one.
+TEST(SpawnerObject, TheCarKeyLiesAtOneOfItsPlacesInTheHouse) {
+  const fd::Vec3 places[] = {{12.0f, 0.611f, 17.4f}, {16.6f, 0.771f, 16.95f}, {18.0f, 0.011f, 15.3f}, {13.0f, 0.011f, 11.0f}};
+  std::set<int> seen;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(seed);
+    fd::Random::Seed(seed);
+    auto world = fd::test::MakeGameWorld();
+    std::string error;
+    ASSERT_TRUE(world->engine().LoadSceneNow(1, &error)) << error;
+    world->Step(60);  // it settles where it was put
+    fd::SceneObject* key = world->scene().Find("ItemCarKey");
+    ASSERT_NE(key, nullptr);
+    int at = -1;
+    for (int i = 0; i < 4; ++i)
+      if (fd::Distance(key->position(), places[i]) < 0.05f) at = i;
+    EXPECT_GE(at, 0) << key->position().x << ", " << key->position().y << ", " << key->position().z;
+    seen.insert(at);
+  }
+  EXPECT_GT(seen.size(), 1u);
+}
+
+}  // namespace
