@@ -197,6 +197,18 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   SceneObject* player = scene.FindWithTag("Player");
   auto* input = player ? player->GetComponent<InputController>() : nullptr;
   auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
+  // Held by a floor trap: its release button shows, and its key presses it.
+  if (SceneObject* release = scene.Find("ReleaseButton"); release && player && !PlayerController::canMove) {
+    Release(v);
+    releaseDown_ = !releaseDown_;
+    v.SetKey(Key::F, releaseDown_);
+    doing_ = "breaking free";
+    return;
+  }
+  if (releaseDown_) {
+    v.ReleaseKey(Key::F);
+    releaseDown_ = false;
+  }
   if (!player || !input || !input->isActiveAndEnabled() || !controller || !PlayerController::canMove) {
     // The intro, a catch or a cutscene: hands off until the player is back.
     Release(v);

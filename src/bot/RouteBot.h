@@ -88,6 +88,7 @@ class RouteBot {
   float fleeTime_ = 0;
   float hideTime_ = 0;
   fd::Handle<fd::SceneObject> hideChoice_;
+  bool releaseDown_ = false;  // the trap's release key, pressed every other frame
   // The look: the camera's angles and the mouse gain the view answers with.
   fd::SceneObject* camera_ = nullptr;
   float sensitivity_ = 0;

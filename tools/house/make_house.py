@@ -58,8 +58,9 @@ DOORS = {
     "study": ((14.4, 0, 10), 0, -95, True, True),
     "living": ((3.9, 0, 8), 0, 95, False, False),
     "kitchen": ((13.4, 0, 8), 0, 95, False, False),
-    # Hinged at the opening's north jamb, the leaf fills the opening and swings into the garage.
-    "garage": ((19, 0, 9.6), 90, 0, True, False),
+    # Hinged at the opening's south jamb, the leaf fills the opening and swings into the garage
+    # until it lies by the wall, clear of the way round the car.
+    "garage": ((19, 0, 8.4), 270, 435, False, False),
 }
 
 

@@ -122,6 +122,35 @@ TEST_F(HouseFairness, EveryClosedRoomDoorFillsItsDoorwayAndCanBeAimedAt) {
   }
 }
 
+TEST_F(HouseFairness, EveryOpenRoomDoorLeavesItsDoorwayAndTheRoomsBeyondPassable) {
+  auto* nav = world->scene().System<fd::NavMeshSystem>();
+  const char* doors[] = {"BedroomDoor", "BathroomDoor", "LivingDoor", "KitchenDoor", "GarageDoor"};
+  struct Walk {
+    const char* what;
+    fd::Vec3 from, to;
+    float longest;
+  } walks[] = {
+      {"bedroom", {3.5f, 0, 8.5f}, {3.5f, 0, 11.5f}, 4.5f},
+      {"bathroom", {9, 0, 8.5f}, {9, 0, 11.5f}, 4.5f},
+      {"living room", {4.5f, 0, 9.5f}, {4.5f, 0, 6.5f}, 4.5f},
+      {"kitchen", {14, 0, 9.5f}, {14, 0, 6.5f}, 4.5f},
+      {"garage doorway", {17.5f, 0, 9}, {20.5f, 0, 9}, 4.5f},
+      // Round the car to both ends of the garage.
+      {"garage, north end", {17.5f, 0, 9}, {21.5f, 0, 16}, 10.0f},
+      {"garage, south end", {17.5f, 0, 9}, {21.5f, 0, 2}, 10.0f},
+  };
+  for (const char* d : doors) Door(d)->Action();
+  world->RunFor(2.5f);
+  for (const char* d : doors) ASSERT_TRUE(Door(d)->isOpen) << d;
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.what);
+    fd::NavPath path;
+    nav->CalculatePath(w.from, w.to, path);
+    EXPECT_EQ(path.status, fd::NavPathStatus::Complete);
+    EXPECT_LT(path.Length(), w.longest) << "the short way, not round by another door";
+  }
+}
+
 TEST_F(HouseFairness, AWalkDownTheCorridorOpensNoSideDoorAndAWalkThroughOneOpensIt) {
   const char* sideDoors[] = {"BedroomDoor", "BathroomDoor", "LivingDoor", "KitchenDoor"};
   fd::SceneObject* east = world->scene().CreateObject("EastEnd");
