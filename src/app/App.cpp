@@ -4,12 +4,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
+#include "app/CrashHandler.h"
 #include "app/OptionHooks.h"
 #include "app/Platform.h"
 #include "bot/BotSession.h"
+#include "app/ReplayFile.h"
+#include "app/ReplaySession.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -17,6 +21,8 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/Screen.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/render/FreeFlyCamera.h"
@@ -54,12 +60,60 @@ int CheckScene(Engine& engine, const std::string& file) {
   return 1;
 }
 
+// A replay starts from the settings it was recorded with, kept in a folder of its own so the
+// player's settings stay as they are.
+bool PrepareReplayConfig(const ReplayHeader& h, std::string* error) {
+  std::string dir = paths::StateDir() + "/replay-config";
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  std::filesystem::create_directories(dir, ec);
+  for (auto [name, bytes] : {std::pair{"/settings.txt", &h.settings}, std::pair{"/options.txt", &h.options}}) {
+    if (bytes->empty()) continue;
+    std::ofstream out(dir + name, std::ios::binary);
+    out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+    if (!out) {
+      *error = dir + name + ": cannot write";
+      return false;
+    }
+  }
+  paths::SetConfigDir(dir);
+  return true;
+}
+
+std::string Bytes(const SettingsStore& store) {
+  return store.Entries().empty() ? std::string() : SettingsStore::Serialize(store.Entries());
+}
+
 }  // namespace
 
-int Run(const Options& o) {
+int Run(const Options& given) {
+  Options o = given;
   if (!o.home.empty()) paths::SetHome(o.home);
-  log::OpenFile(paths::StateDir() + "/fivedays.log");
-  if (o.seed) Random::Seed(*o.seed);
+  std::optional<Replay> replay;
+  if (!o.replay.empty()) {
+    std::string error;
+    replay = ReadReplay(o.replay, FIVEDAYS_VERSION, &error);
+    if (!replay || !PrepareReplayConfig(replay->header, &error)) {
+      std::fprintf(stderr, "fivedays: %s\n", error.c_str());
+      return 1;
+    }
+    const ReplayHeader& h = replay->header;
+    o.seed = h.seed;
+    o.scene = h.scene;
+    o.ads = h.ads;
+    o.width = h.width;
+    o.height = h.height;
+    o.optionArgs = h.optionArgs;
+  }
+  const std::string logPath = paths::StateDir() + "/fivedays.log";
+  log::OpenFile(logPath);
+  InstallCrashHandler(logPath);
+  log::Info("assets: " + paths::AssetDir());
+  std::uint64_t seed = o.seed.value_or(Random::kDefaultSeed);
+  // A bot run always reports its seed, so any run can be played again.
+  if (!o.seed && !o.bot.empty())
+    seed = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000;
+  Random::Seed(seed);
   names::RegisterLayers();
   RegisterAllComponents();
 
@@ -105,6 +159,23 @@ int Run(const Options& o) {
 
   if (!o.checkScene.empty()) return CheckScene(engine, o.checkScene);
 
+  if (!window) Screen::Set(o.width, o.height);
+  ReplayHeader header{FIVEDAYS_VERSION, seed, o.scene, o.ads, Screen::width(), Screen::height(),
+                      Bytes(Settings()), Bytes(fd::Options()), o.optionArgs};
+  ReplaySession session(engine, std::move(header), std::move(replay));
+  const bool replaying = !o.replay.empty();
+  if (replaying || !o.record.empty()) session.PrintHashesTo(stdout);
+  // The run's end: the final hash, and the recording when one was asked for.
+  auto finish = [&](int code) {
+    session.Finish();
+    std::string why;
+    if (!o.record.empty() && !session.recording().Save(o.record, &why)) {
+      std::fprintf(stderr, "fivedays: %s\n", why.c_str());
+      return 1;
+    }
+    return code;
+  };
+
   std::string error;
   if (!engine.LoadSceneNow(o.scene, &error)) {
     std::fprintf(stderr, "fivedays: cannot load scene %d: %s\n", o.scene, error.c_str());
@@ -112,13 +183,7 @@ int Run(const Options& o) {
   }
 
   std::unique_ptr<bot::BotSession> player;
-  if (!o.bot.empty()) {
-    // A bot run always reports its seed, so any run can be played again.
-    std::uint64_t seed = o.seed.value_or(
-        static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000);
-    if (!o.seed) Random::Seed(seed);
-    player = std::make_unique<bot::BotSession>(*bot::ParseMode(o.bot), o.botMinutes, seed);
-  }
+  if (!o.bot.empty()) player = std::make_unique<bot::BotSession>(*bot::ParseMode(o.bot), o.botMinutes, seed);
   auto botDone = [&] {
     std::printf("%s\n", player->Summary().c_str());
     std::fflush(stdout);
@@ -126,21 +191,23 @@ int Run(const Options& o) {
   };
 
   if (!window) {
-    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested(); ++frame) {
+    for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !session.finished(); ++frame) {
       if (player) player->BeforeFrame(engine);
-      engine.Step();
+      engine.Frame(session.BeginFrame(eo.fixedFrameTime));
+      CheckTestFault();
+      session.EndFrame();
       if (player) {
         player->AfterFrame(engine);
         if (player->finished()) break;
       }
     }
-    return player ? botDone() : 0;
+    return finish(player ? botDone() : 0);
   }
 
   InputDevices* input = InputDevices::Get();
   auto last = std::chrono::steady_clock::now();
   int lastFrame = o.frames > 0 ? o.frames : (o.screenshot.empty() ? -1 : 1);
-  for (int frame = 1; !engine.quitRequested(); ++frame) {
+  for (int frame = 1; !engine.quitRequested() && !session.finished(); ++frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) engine.RequestQuit();
@@ -153,7 +220,9 @@ int Run(const Options& o) {
     last = now;
     // A screenshot run steps at the fixed frame time so its picture does not depend on speed.
     if (player) player->BeforeFrame(engine);
-    engine.Frame(o.screenshot.empty() ? dt : eo.fixedFrameTime);
+    engine.Frame(session.BeginFrame(o.screenshot.empty() ? dt : eo.fixedFrameTime));
+    CheckTestFault();
+    session.EndFrame();
     if (player) {
       player->AfterFrame(engine);
       if (player->finished()) break;
@@ -170,7 +239,7 @@ int Run(const Options& o) {
     }
     window->Swap();
   }
-  return player ? botDone() : 0;
+  return finish(player ? botDone() : 0);
 }
 
 }  // namespace fd::app

@@ -29,6 +29,8 @@ std::string Usage() {
          "  --no-vsync            do not wait for the display's refresh\n"
          "  --fps-cap N           limit the frame rate to N\n"
          "  --screenshot FILE     write the last frame (see --frames) as a PNG and exit\n"
+         "  --record FILE         write the run as a replay file at exit (seed, input, time steps)\n"
+         "  --replay FILE         play a replay file back, headless or windowed; prints its state hashes\n"
          "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
          "  --ads on|off          turn the interstitial cards on or off\n"
          "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
@@ -79,6 +81,10 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
       if (!value(o.checkScene) || o.checkScene.empty()) return fail("--check-scene needs a file");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot) || o.screenshot.empty()) return fail("--screenshot needs a file");
+    } else if (a == "--record") {
+      if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
+    } else if (a == "--replay") {
+      if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a file");
     } else if (a == "--fps-cap") {
       if (!value(v) || !ToInt(v, 1, 1000, n)) return fail("--fps-cap needs a number from 1 to 1000");
       o.fpsCap = static_cast<int>(n);

@@ -20,6 +20,8 @@ struct Options {
   std::string home;
   std::string checkScene;
   std::string screenshot;
+  std::string record;                ///< write the run as a replay here at exit
+  std::string replay;                ///< play this replay back
   int width = 1280, height = 720;
   int fpsCap = 0;
   /// --option KEY=VALUE, in order: options for this run only.

@@ -103,7 +103,7 @@ void Engine::ServicePendingLoad() {
     loadNextFrame_.reset();
     LoadSceneNow(index);
   }
-  if (pending_ && pending_->document.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+  if (pending_ && FinishBackground(pending_->document)) {
     PendingLoad load = std::move(*pending_);
     pending_.reset();
     auto doc = load.document.get();
@@ -119,6 +119,7 @@ void Engine::ServicePendingLoad() {
 }
 
 void Engine::Frame(float realSeconds) {
+  realTime_ += realSeconds;
   if (suspended_) {
     for (auto& [type, m] : modules_) m->BeginFrame();
     for (auto& [type, m] : modules_) m->EndFrame();

@@ -1,5 +1,6 @@
 #pragma once
 // Engine: the build-index registry, scene loading and the frame loop. One per process.
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -89,6 +90,17 @@ class Engine {
   void SetSuspended(bool on) { suspended_ = on; }
   bool suspended() const { return suspended_; }
   void RequestQuit() { quit_ = true; }
+  /// Sum of the real seconds handed to Frame (suspended frames too): the real time as the loop
+  /// measured it, which a replay repeats exactly.
+  double realTime() const { return realTime_; }
+
+  /// Decides, each time background work (a scene load, an ad picture) is polled, whether it
+  /// finishes now; given whether it is ready. Unset: when ready. A recording notes the
+  /// answers and a replay gives them back, so such work ends on the same frame.
+  std::function<bool(bool ready)> backgroundGate;
+  /// Whether pending background work finishes now (waiting for it if the gate says so).
+  template <class Future>
+  bool FinishBackground(Future& work);
   bool quitRequested() const { return quit_; }
 
   /// An empty scene with every system attached, for scenes built in code (tests, tools).
@@ -118,7 +130,16 @@ class Engine {
   std::string lastError_;
   bool quit_ = false;
   bool suspended_ = false;
+  double realTime_ = 0;
 };
+
+template <class Future>
+bool Engine::FinishBackground(Future& work) {
+  bool ready = work.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  bool finish = backgroundGate ? backgroundGate(ready) : ready;
+  if (finish && !ready) work.wait();
+  return finish;
+}
 
 template <class T>
 T* Engine::AddModule(std::unique_ptr<T> module) {

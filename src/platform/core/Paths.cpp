@@ -10,6 +10,10 @@ std::string& Home() {
   static std::string home;
   return home;
 }
+std::string& Config() {
+  static std::string config;
+  return config;
+}
 std::string& Assets() {
   static std::string assets;
   return assets;
@@ -36,7 +40,8 @@ std::string Xdg(const char* var, const char* fallback, const char* sub) {
 }  // namespace
 
 void SetHome(const std::string& dir) { Home() = dir; }
-std::string ConfigDir() { return Xdg("XDG_CONFIG_HOME", "/.config", "config"); }
+std::string ConfigDir() { return Config().empty() ? Xdg("XDG_CONFIG_HOME", "/.config", "config") : Config(); }
+void SetConfigDir(const std::string& dir) { Config() = dir; }
 std::string StateDir() { return Xdg("XDG_STATE_HOME", "/.local/state", "state"); }
 std::string CacheDir() { return Xdg("XDG_CACHE_HOME", "/.cache", "cache"); }
 
@@ -49,6 +54,9 @@ std::string AssetDir() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
+    // Installed: PREFIX/bin/fivedays reads PREFIX/share/fivedays/assets.
+    auto installed = (exe.parent_path() / FIVEDAYS_BIN_TO_DATA / "assets").lexically_normal();
+    if (std::filesystem::is_directory(installed / "scenes", ec)) return installed.string();
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path(); dir = dir.parent_path()) {
       if (std::filesystem::is_directory(dir / "assets" / "scenes", ec)) return (dir / "assets").string();
     }

@@ -327,6 +327,18 @@ void InputDevices::BeginFrame() {
     touch_.slots = touches_.slots();
   }
 
+  if (playback || onSampled) {
+    FrameStates states{keyboard_, mouse_, gamepad_, touch_};
+    if (playback) {
+      playback(states);
+      keyboard_ = states.keyboard;
+      mouse_ = states.mouse;
+      gamepad_ = states.gamepad;
+      touch_ = states.touch;
+    }
+    if (onSampled) onSampled(states);
+  }
+
   detail::ApplyPendingPointer();
   InputAction::UpdateEnabled();
 }

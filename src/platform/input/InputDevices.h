@@ -7,6 +7,7 @@
 // The app's one event pump hands each SDL event to HandleEvent; BeginFrame turns what came in
 // since the previous frame into this frame's states.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/Engine.h"
@@ -49,6 +50,19 @@ class InputDevices : public EngineModule {
   void SetStickDeadZone(float lower) { deadZone_ = Clamp(lower, 0.0f, 0.9f); }
   /// Physical game controllers open now.
   int physicalGamepadCount() const;
+
+  /// Every device's state in one frame, as game code reads it.
+  struct FrameStates {
+    KeyboardState keyboard;
+    MouseState mouse;
+    GamepadState gamepad;
+    TouchState touch;
+  };
+  /// Called with each frame's states once they are sampled (a recording keeps them).
+  std::function<void(const FrameStates&)> onSampled;
+  /// When set, each frame's states come from it instead of the devices (a replay); the
+  /// devices are still drained, so nothing piles up.
+  std::function<void(FrameStates&)> playback;
 
  private:
   struct Physical;  // SDL state, kept out of this header so game code never sees SDL

@@ -47,7 +47,8 @@ LocalAdService::~LocalAdService() { link_.reset(); }
 
 double LocalAdService::Now() const {
   if (options_.realClock) return options_.realClock();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  // The loop's own measure of real time: a replay repeats it, the wall clock would not.
+  return engine_.realTime();
 }
 
 void LocalAdService::SelfCheck() {
@@ -124,7 +125,7 @@ void LocalAdService::FinishLoad(std::uint32_t ad) {
   if (it == ads_.end()) return;
   AdState& s = it->second;
   if (s.step == AdState::Step::Painting) {
-    if (s.picture.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    if (!engine_.FinishBackground(s.picture)) return;
     s.card.picture = s.picture.get();
     s.picture = {};
   }

@@ -29,7 +29,7 @@ class LocalAdService : public AdMediation {
     Presentation presentation = Presentation::Cards;
     /// Paint the pictures (on a worker thread); headless runs and logic tests do not.
     bool paint = true;
-    /// Real seconds, for the one-second rule; a steady clock when empty.
+    /// Real seconds, for the one-second rule; the engine's realTime() when empty.
     std::function<double()> realClock;
   };
   static constexpr double kCloseAfterSeconds = 1.0;
