@@ -25,8 +25,10 @@ constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
 struct Out {
   std::vector<std::uint8_t>& b;
   void Bytes(const void* p, std::size_t n) {
-    auto* c = static_cast<const std::uint8_t*>(p);
-    b.insert(b.end(), c, c + n);
+    if (n == 0) return;
+    std::size_t at = b.size();
+    b.resize(at + n);
+    std::memcpy(b.data() + at, p, n);
   }
   template <class T>
   void Pod(T v) { Bytes(&v, sizeof v); }
@@ -234,7 +236,7 @@ void ReplayWriter::Commit() {
     staged_[0] = static_cast<std::uint8_t>(staged_[0] & ~kGate);
     staged_.resize(staged_.size() - 2);
   }
-  body_.insert(body_.end(), staged_.begin(), staged_.end());
+  Out{body_}.Bytes(staged_.data(), staged_.size());
   last_ = stagedFrame_;
   hasStaged_ = false;
   ++frames_;
