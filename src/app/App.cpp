@@ -104,6 +104,9 @@ int Run(const Options& given) {
     o.width = h.width;
     o.height = h.height;
     o.optionArgs = h.optionArgs;
+    o.bot = h.bot;
+    // The replay's own end stops it, not the bot's bound.
+    o.botMinutes = 1e9;
   }
   const std::string logPath = paths::StateDir() + "/fivedays.log";
   log::OpenFile(logPath);
@@ -161,7 +164,7 @@ int Run(const Options& given) {
 
   if (!window) Screen::Set(o.width, o.height);
   ReplayHeader header{FIVEDAYS_VERSION, seed, o.scene, o.ads, Screen::width(), Screen::height(),
-                      Bytes(Settings()), Bytes(fd::Options()), o.optionArgs};
+                      Bytes(Settings()), Bytes(fd::Options()), o.optionArgs, o.bot};
   ReplaySession session(engine, std::move(header), std::move(replay));
   const bool replaying = !o.replay.empty();
   if (replaying || !o.record.empty()) session.PrintHashesTo(stdout);

@@ -189,6 +189,7 @@ ReplayWriter::ReplayWriter(ReplayHeader h) {
   o.Str(h.options);
   o.Pod(static_cast<std::uint32_t>(h.optionArgs.size()));
   for (const std::string& a : h.optionArgs) o.Str(a);
+  o.Str(h.bot);
   // The first frame is stored against all-default states, as a replay starts from them.
   last_.dt = -1;
   body_.reserve(1 << 16);
@@ -306,6 +307,7 @@ std::optional<Replay> ReadReplay(const std::string& path, const std::string& exp
   h.settings = in.Str();
   h.options = in.Str();
   for (auto n = in.Pod<std::uint32_t>(); in.ok && n > 0; --n) h.optionArgs.push_back(in.Str());
+  h.bot = in.Str();
   std::uint32_t count;
   std::memcpy(&count, bytes.data() + size - 12, 4);
   // Each frame takes at least its mask byte.

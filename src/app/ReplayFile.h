@@ -21,6 +21,9 @@ struct ReplayHeader {
   std::string settings;     ///< the settings store's file bytes at start
   std::string options;      ///< the options file's bytes at start
   std::vector<std::string> optionArgs;  ///< the run's --option KEY=VALUE values
+  /// The bot that played ("" for a person). A replay runs it again with its input unheard:
+  /// it also starts scenes (a wanderer's next run), which is not input.
+  std::string bot;
 };
 
 struct ReplayFrame {

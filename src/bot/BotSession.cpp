@@ -87,6 +87,7 @@ void BotSession::AfterFrame(fd::Engine& engine) {
       ++faults_;
       fd::log::Error("bot: a non-finite transform after " + std::to_string(seconds_) + " s");
     }
+    faults_ += checks_.Check(*scene, fd::GameClock().deltaTime(), seconds_);
     WifeIA* wife = WifeIA::instance.Get();
     if (std::getenv("FD_BOT_TRACE") && std::fmod(seconds_, 1.0) < fd::GameClock().deltaTime()) {
       fd::SceneObject* p = scene->FindWithTag("Player");

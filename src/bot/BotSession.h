@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "bot/SoakChecks.h"
+
 namespace fd {
 class Engine;
 }
@@ -56,6 +58,7 @@ class BotSession {
   double seconds_ = 0;
   int catches_ = 0;
   int faults_ = 0;
+  SoakChecks checks_;
   bool wasCaught_ = false;
   bool inHouse_ = false;
 };
