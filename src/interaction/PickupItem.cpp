@@ -1,8 +1,12 @@
 #include "interaction/PickupItem.h"
 
+#include <algorithm>
+
 #include "interaction/InteractiveScript.h"
 #include "names/Names.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/render/Camera.h"
 #include "player/InputController.h"
@@ -81,6 +85,7 @@ void PickupItem::GetItem() {
 void PickupItem::DropItem() {
   if (!canDrop) return;
   fd::SceneObject& self = gameObject();
+  KeepOnPlayersSide();
   if (fd::Rigidbody* body = rig.Get()) {
     body->constraints = fd::RigidbodyConstraints::None;
     body->useGravity = true;
@@ -96,6 +101,22 @@ void PickupItem::DropItem() {
   if (InteractiveScript* ray = InteractiveScript::instance.Get()) ray->hasItem = false;
   if (IsHighLight) EnableOutline();
   DisableButtonDrop();
+}
+
+void PickupItem::KeepOnPlayersSide() {
+  fd::SceneObject* eye = transCamera.Get();
+  if (!eye) return;
+  fd::SceneObject& self = gameObject();
+  fd::Vec3 from = eye->position(), to = self.position();
+  // Walls, doors and furniture stop the line; the player and the other items do not.
+  std::uint32_t mask = fd::Layers::kDefaultRaycastMask &
+                       ~((1u << fd::names::layer::kPlayerIndex) | (1u << fd::names::layer::kItemsIndex));
+  fd::RaycastHit hit;
+  if (!fd::Physics::Linecast(from, to, mask, hit)) return;
+  // Back from the wall by about half an item, but never behind the eye.
+  constexpr float kClearance = 0.2f;
+  fd::Vec3 along = (to - from).Normalized();
+  self.SetPosition(from + along * std::max(0.0f, hit.distance - kClearance));
 }
 
 void PickupItem::DisableButtonDrop() {

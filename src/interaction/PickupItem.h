@@ -50,6 +50,9 @@ class PickupItem : public fd::Component, public IItem {
   std::string GetNameItem() override { return nameItem; }
   /// Lets go of the item, with dropForce along the view; nothing while canDrop is clear.
   void DropItem();
+  /// Moves a held item back to the player's side of a wall it reaches through (the hand holds it
+  /// ahead of the view, past a wall the player stands against), so it is never let go outside.
+  void KeepOnPlayersSide();
   /// Hides the drop button (a station that takes the item calls it).
   void DisableButtonDrop();
   /// Outlines the item where it is not hidden behind other geometry.

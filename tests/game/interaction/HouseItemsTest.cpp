@@ -65,6 +65,21 @@ TEST_F(HouseItems, TakeCarryAndDropTheCupWithEAndC) {
   EXPECT_GT(cup->gameObject().position().y, 0.0f);
 }
 
+TEST_F(HouseItems, AnItemHeldThroughAnOuterWallIsLetGoInsideTheHouse) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_NE(cup, nullptr);
+  ASSERT_TRUE(cup->equiped);
+  // Against the living room's west wall, facing it: the hand holds the cup out past the wall.
+  Stand(0.36f, 1.2f, -90, 0);
+  ASSERT_LT(cup->gameObject().position().x, 0.0f) << "the hand reaches through the wall";
+  Press(Key::C);
+  world->RunFor(2.0f);
+  Vec3 at = cup->gameObject().position();
+  EXPECT_GT(at.x, 0.0f) << "let go on the player's side, not outside the house";
+  EXPECT_GT(at.y, 0.0f);
+  EXPECT_LT(at.y, 0.3f) << "and it lies on the living-room floor";
+}
+
 TEST_F(HouseItems, ThrowingAlongTheViewGoesWhereThePlayerLooks) {
   PickupItem* vase = Take("itemVase", 14.0f, 6.2f);
   ASSERT_NE(vase, nullptr);
