@@ -79,13 +79,15 @@ TEST_F(Tools, PlankFallsBackwardWithNoLiftAndJumpsWithALargeOne) {
     SCOPED_TRACE(c.forceFall);
     SetUp();
     plank->forceFall = c.forceFall;
-    fd::Vec3 start = plank->gameObject().position();
+    // The Crowbar component removes itself once spent; the plank object stays.
+    fd::SceneObject* plankObject = &plank->gameObject();
+    fd::Vec3 start = plankObject->position();
     fd::Rigidbody* body = plank->gameObject().GetComponent<fd::Rigidbody>();
     Carry(bar);
     plank->Action();
     RunFor(0.15f);
     EXPECT_EQ(manager->incrementPuzzle, 0);
-    EXPECT_EQ(plank->gameObject().position(), start) << "held still during the prise";
+    EXPECT_EQ(plankObject->position(), start) << "held still during the prise";
     RunFor(0.1f);
     EXPECT_EQ(manager->incrementPuzzle, 1) << "the step counts as it starts to fall";
     EXPECT_FALSE(body->isKinematic);
@@ -95,7 +97,7 @@ TEST_F(Tools, PlankFallsBackwardWithNoLiftAndJumpsWithALargeOne) {
     if (c.rises) EXPECT_GT(v.y, 3.0f);
     else EXPECT_LE(v.y, 0.0f);
     RunFor(2.0f);
-    EXPECT_LT(plank->gameObject().position().y, start.y) << "and it drops under gravity";
+    EXPECT_LT(plankObject->position().y, start.y) << "and it drops under gravity";
   }
 }
 
