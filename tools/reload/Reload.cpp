@@ -14,6 +14,7 @@
 #include "names/Names.h"
 #include "platform/core/Log.h"
 #include "run/SceneController.h"
+#include "platform/core/Random.h"
 #include "tests/support/GameWorld.h"
 
 using namespace fd;
@@ -79,6 +80,9 @@ int main(int argc, char** argv) {
   long baseKb = -1;
   auto start = std::chrono::steady_clock::now();
   for (int r = 1; r <= reloads; ++r) {
+    // The house places its traps and one object at random: the same draws every round, so
+    // every round's house is the same house.
+    Random::Seed(20261224);
     if (!ChangeTo(*world, names::scene::kHouse)) return 1;
     world->Step(houseFrames);
     Counts house = Count(world->scene());
