@@ -18,6 +18,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/FileReader.h"
+#include "platform/core/JsonParse.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
@@ -33,20 +35,13 @@ namespace fd::app {
 namespace {
 
 int CheckScene(Engine& engine, const std::string& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) {
-    std::fprintf(stderr, "fivedays: %s: cannot read the file\n", file.c_str());
+  // A file named on the command line: the same reader as every other file, with no root.
+  FileRead read = ReadFile(file, FileKind::Scene);
+  if (!read) {
+    std::fprintf(stderr, "fivedays: %s\n", Printable(read.Message(), 400).c_str());
     return 1;
   }
-  auto size = static_cast<std::size_t>(in.tellg());
-  if (size > SceneLoader::kMaxFileBytes) {
-    std::fprintf(stderr, "fivedays: %s: file is %zu bytes, more than the limit of %zu\n", file.c_str(), size,
-                 SceneLoader::kMaxFileBytes);
-    return 1;
-  }
-  in.seekg(0);
-  std::string text(size, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
+  const std::string& text = read.bytes;
   std::string error;
   auto doc = engine.loader().ParseText(text, file, &error);
   if (doc) {
@@ -88,6 +83,8 @@ std::string Bytes(const SettingsStore& store) {
 
 int Run(const Options& given) {
   Options o = given;
+  // A write past a file-size limit fails with an error the writer reports, not a kill.
+  IgnoreFileSizeSignal();
   if (!o.home.empty()) paths::SetHome(o.home);
   std::optional<Replay> replay;
   if (!o.replay.empty()) {

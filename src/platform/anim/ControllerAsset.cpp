@@ -42,7 +42,7 @@ std::string_view HumanBoneName(HumanBone bone) {
 }
 
 std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath) {
-  static AssetCache<AnimClip> cache;
+  static AssetCache<AnimClip> cache(FileKind::Controller);
   return cache.Get(assetPath, [&](const Json& j) {
     auto c = ParseAnimClip(j, "");
     if (c->name.empty()) c->name = assetPath;
@@ -51,7 +51,7 @@ std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath) {
 }
 
 std::shared_ptr<const ControllerAsset> LoadControllerAsset(const std::string& assetPath) {
-  static AssetCache<ControllerAsset> cache;
+  static AssetCache<ControllerAsset> cache(FileKind::Controller);
   return cache.Get(assetPath, [&](const Json& j) { return std::shared_ptr<const ControllerAsset>(ParseControllerAsset(j, assetPath)); });
 }
 

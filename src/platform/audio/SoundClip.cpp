@@ -11,6 +11,8 @@
 #include <stb/stb_vorbis.h>
 
 #include "platform/audio/SoundSynth.h"
+#include "platform/core/AssetCache.h"
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneLoader.h"
@@ -94,27 +96,36 @@ std::shared_ptr<ClipData> DecodeWav(const std::string& b, const std::string& nam
   return clip;
 }
 
+// Ten minutes of stereo at 48 kHz: a longer clip is refused while decoding, so a small file
+// that claims hours of sound cannot fill the memory.
+constexpr std::size_t kMaxDecodedSamples = 10u * 60u * 48000u * 2u;
+
 std::shared_ptr<ClipData> DecodeOgg(const std::string& b, const std::string& name) {
-  int channels = 0, rate = 0;
-  short* out = nullptr;
-  int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
-                                        &channels, &rate, &out);
-  if (frames < 0 || !out) throw std::runtime_error("not a readable Ogg Vorbis stream");
+  int error = 0;
+  stb_vorbis* v = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(b.data()), static_cast<int>(b.size()),
+                                         &error, nullptr);
+  if (!v) throw std::runtime_error("not a readable Ogg Vorbis stream");
+  stb_vorbis_info info = stb_vorbis_get_info(v);
   auto clip = std::make_shared<ClipData>();
   clip->name = name;
-  clip->channels = channels;
-  clip->sampleRate = rate;
-  if (channels >= 1 && channels <= 2) {
-    clip->samples.assign(out, out + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
-  } else {  // more than two channels: keep the first two
-    clip->channels = 2;
-    clip->samples.resize(static_cast<std::size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-      clip->samples[static_cast<std::size_t>(i) * 2] = out[i * channels];
-      clip->samples[static_cast<std::size_t>(i) * 2 + 1] = out[i * channels + 1];
+  clip->channels = info.channels >= 2 ? 2 : 1;
+  clip->sampleRate = static_cast<int>(info.sample_rate);
+  short buffer[4096];
+  bool tooLong = false;
+  while (true) {
+    int frames = stb_vorbis_get_frame_short_interleaved(v, clip->channels, buffer, static_cast<int>(std::size(buffer)));
+    if (frames <= 0) break;
+    std::size_t n = static_cast<std::size_t>(frames) * static_cast<std::size_t>(clip->channels);
+    if (clip->samples.size() + n > kMaxDecodedSamples) {
+      tooLong = true;
+      break;
     }
+    clip->samples.insert(clip->samples.end(), buffer, buffer + n);
   }
-  std::free(out);
+  stb_vorbis_close(v);
+  if (tooLong) throw std::runtime_error("the sound is longer than ten minutes");
+  if (info.channels < 1 || clip->sampleRate < 1000 || clip->sampleRate > 192000)
+    throw std::runtime_error("not a readable Ogg Vorbis stream");
   return clip;
 }
 
@@ -159,27 +170,22 @@ std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, s
     }
   }
   std::shared_ptr<const ClipData> clip;
-  std::string problem = CheckAssetPath(assetPath);
-  if (problem.empty()) {
-    std::string file = paths::AssetDir() + "/" + assetPath;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      problem = "cannot read the file";
-    } else {
-      std::ostringstream ss;
-      ss << in.rdbuf();
-      std::string bytes = ss.str();
-      try {
-        if (EndsWith(assetPath, ".json")) {
-          clip = SynthesizeRecipe(ParseJsonLimited(bytes), assetPath);
-        } else {
-          clip = DecodeSoundFile(bytes, assetPath);
-        }
-      } catch (const SceneDataError& e) {
-        problem = e.what();
-      } catch (const std::exception& e) {
-        problem = e.what();
+  std::string problem;
+  FileRead file = ReadAsset(assetPath, FileKind::SoundClip);
+  if (!file) {
+    problem = file.missing() ? "cannot read the file: no such file" : file.problem;
+  } else {
+    try {
+      if (EndsWith(assetPath, ".json")) {
+        Json recipe = ParseJsonLimited(file.bytes, SceneLoader::kMaxDepth, MaxFileBytes(FileKind::SoundClip));
+        clip = MakeChecked("", [&] { return SynthesizeRecipe(recipe, assetPath); });
+      } else {
+        clip = DecodeSoundFile(file.bytes, assetPath);
       }
+    } catch (const SceneDataError& e) {
+      problem = e.path().empty() ? e.problem() : e.what();
+    } catch (const std::exception& e) {
+      problem = e.what();
     }
   }
   std::lock_guard lock(mutex_);

@@ -24,6 +24,8 @@ void Component::SetEnabled(bool on) {
   enabled_ = on;
   if (destroyRequested_ || !awoken_ || !object_->activeInHierarchy()) return;
   if (on && !enabledCalled_) {
+    // A dying scene's hooks may switch things back on; nothing registers again.
+    if (scene().tearingDown()) return;
     enabledCalled_ = true;
     OnEnable();
     scene().OnComponentEnabled(*this);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Reflection.h"
 
@@ -336,25 +337,12 @@ std::shared_ptr<const GltfModel> GetGltfModel(const std::string& assetPath, std:
   static std::map<std::string, std::shared_ptr<const GltfModel>> cache;
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
-  std::string problem = CheckAssetPath(assetPath);
-  if (!problem.empty()) {
-    if (error) *error = assetPath + ": " + problem;
+  FileRead file = ReadAsset(assetPath, FileKind::Model);
+  if (!file) {
+    if (error) *error = file.missing() ? assetPath + ": no such model file" : file.Message();
     return nullptr;
   }
-  std::ifstream in(paths::AssetDir() + "/" + assetPath, std::ios::binary);
-  if (!in) {
-    if (error) *error = assetPath + ": no such model file";
-    return nullptr;
-  }
-  in.seekg(0, std::ios::end);
-  auto size = static_cast<std::size_t>(in.tellg());
-  if (size > GltfLimits::kMaxFileBytes) {
-    if (error) *error = assetPath + ": file larger than " + std::to_string(GltfLimits::kMaxFileBytes >> 20) + " MB";
-    return nullptr;
-  }
-  in.seekg(0);
-  std::string bytes(size, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  const std::string& bytes = file.bytes;
   auto model = ParseGltfModel(bytes, assetPath, error);
   if (model) cache.emplace(assetPath, model);
   return model;

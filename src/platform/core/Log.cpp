@@ -1,5 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -39,8 +43,16 @@ bool OpenFile(const std::string& path) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   std::lock_guard lock(S().mutex);
   if (S().file) std::fclose(S().file);
-  S().file = std::fopen(path.c_str(), "a");
-  return S().file != nullptr;
+  S().file = nullptr;
+  // Without blocking, and only onto a regular file: a FIFO in the log's place would hang the game.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !(S().file = ::fdopen(fd, "a"))) {
+    ::close(fd);
+    return false;
+  }
+  return true;
 }
 
 void CloseFile() {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/GltfModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -287,26 +288,14 @@ std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::stri
     mesh = model->primitives[primitive].mesh;
   }
   if (!mesh) {
-    std::string problem = CheckAssetPath(nameOrPath);
-    if (!problem.empty()) {
-      if (error) *error = "mesh '" + nameOrPath + "': " + problem;
+    FileRead file = ReadAsset(nameOrPath, FileKind::Mesh);
+    if (!file) {
+      if (error)
+        *error = file.missing() ? "mesh '" + nameOrPath + "': no such procedural shape or file"
+                                : "mesh '" + nameOrPath + "': " + file.problem;
       return nullptr;
     }
-    std::string file = paths::AssetDir() + "/" + nameOrPath;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-      if (error) *error = "mesh '" + nameOrPath + "': no such procedural shape or file";
-      return nullptr;
-    }
-    in.seekg(0, std::ios::end);
-    auto size = static_cast<std::size_t>(in.tellg());
-    if (size > kMaxMeshFileBytes) {
-      if (error) *error = nameOrPath + ": file larger than " + std::to_string(kMaxMeshFileBytes >> 20) + " MB";
-      return nullptr;
-    }
-    in.seekg(0);
-    std::string text(size, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
+    const std::string& text = file.bytes;
     std::string why;
     mesh = ParseMeshJson(text, &why);
     if (!mesh) {

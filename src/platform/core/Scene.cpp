@@ -110,7 +110,7 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent
   for (auto& [src, dst] : comps)
     for (const FieldInfo& f : src->type_->fields) f.copy(dst->type_->self(dst), src->type_->constSelf(src), ctx);
   live_ = wasLive;
-  if (live_ && root->activeInHierarchy()) root->ActivateTree(true);
+  if (live() && root->activeInHierarchy()) root->ActivateTree(true);
   return root;
 }
 

@@ -51,8 +51,11 @@ class Scene {
   int buildIndex() const { return buildIndex_; }
   Engine* engine() const { return engine_; }
   Scheduler& scheduler() { return scheduler_; }
-  /// True once the scene's components have been awoken (objects made now awaken at once).
-  bool live() const { return live_; }
+  /// True once the scene's components have been awoken (objects made now awaken at once),
+  /// and until its teardown begins.
+  bool live() const { return live_ && !tearingDown_; }
+  /// True while the scene is being destroyed: nothing awakens, enables or registers any more.
+  bool tearingDown() const { return tearingDown_; }
   /// The scene file's "settings" object (empty for scenes made in code).
   const nlohmann::json& settings() const { return settings_; }
 

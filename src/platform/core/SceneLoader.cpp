@@ -1,12 +1,12 @@
 #include "platform/core/SceneLoader.h"
 
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -16,25 +16,12 @@ namespace fd {
 
 using detail::Fail;
 
-Json ParseJsonLimited(std::string_view text, int maxDepth, std::size_t maxBytes) {
+Json ParseJsonLimited(std::string_view text, int maxDepth, std::size_t maxBytes, JsonCounts* counts) {
   if (text.size() > maxBytes)
     Fail("", "file is " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(maxBytes));
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) Fail("", "file is empty");
-  // The depth check runs while parsing, so a hostile file never builds a deep tree.
-  auto cb = [maxDepth](int depth, Json::parse_event_t event, Json&) {
-    if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) && depth >= maxDepth)
-      Fail("", "nesting deeper than " + std::to_string(maxDepth) + " levels");
-    return true;
-  };
-  try {
-    return Json::parse(text.begin(), text.end(), cb, true, false);
-  } catch (const Json::out_of_range&) {
-    Fail("", "a number is out of range");
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    Fail("", "not valid JSON (" + (pos == std::string::npos ? what : what.substr(pos)) + ")");
-  }
+  JsonLimits limits;
+  limits.maxDepth = maxDepth;
+  return ParseJson(text, limits, counts);
 }
 
 namespace {
@@ -44,24 +31,17 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "la
                                                          "prefab", "overrides"};
 const std::set<std::string, std::less<>> kTopKeys = {"name", "settings", "objects", "version"};
 
-std::string ReadFileLimited(const std::string& full, const std::string& shown) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(full, ec);
-  if (ec) Fail("", "cannot read '" + shown + "'");
-  if (size > SceneLoader::kMaxFileBytes)
-    Fail("", "file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(SceneLoader::kMaxFileBytes));
-  std::ifstream in(full, std::ios::binary);
-  if (!in) Fail("", "cannot read '" + shown + "'");
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(size));
-  if (static_cast<std::size_t>(in.gcount()) != size) Fail("", "cannot read '" + shown + "'");
-  return text;
+std::string ReadLimited(const std::string& root, const std::string& rel, FileKind kind) {
+  FileRead r = ReadFile(root + "/" + rel, kind, root, rel);
+  if (!r) Fail("", r.missing() ? "cannot read '" + rel + "': no such file" : r.problem);
+  return std::move(r.bytes);
 }
 
 /// Expands prefabs into one tree with scoped ids, checking shape as it goes.
 class Expander {
  public:
-  Expander(const TypeRegistry& types, const std::string& root) : types_(types), root_(root) {}
+  Expander(const TypeRegistry& types, const std::string& root, std::size_t sceneValues)
+      : types_(types), root_(root), weight_(sceneValues) {}
 
   Json ExpandScene(const Json& doc) {
     if (!doc.is_object()) Fail("", "a scene file must be a JSON object");
@@ -95,6 +75,8 @@ class Expander {
     if (o.contains("active") && !o["active"].is_boolean()) Fail(path + "/active", "expected true or false");
     if (o.contains("children") && !o["children"].is_array()) Fail(path + "/children", "expected a list of objects");
     if (o.contains("components") && !o["components"].is_array()) Fail(path + "/components", "expected a list of components");
+    if (o.contains("components") && o["components"].size() > SceneLoader::kMaxComponentsPerObject)
+      Fail(path + "/components", "more than " + std::to_string(SceneLoader::kMaxComponentsPerObject) + " components on one object");
     if (o.contains("overrides") && !o["overrides"].is_object()) Fail(path + "/overrides", "expected an object keyed by id");
     if (o.contains("overrides") && !o.contains("prefab")) Fail(path + "/overrides", "overrides need a prefab");
   }
@@ -118,7 +100,13 @@ class Expander {
   }
 
   // Merges an instance's or an override's members into a prefab object.
-  static void MergeInto(Json& target, const Json& patch) {
+  static void MergeChildren(Json& target, const Json& children) {
+    Json& mine = target["children"];
+    if (!mine.is_array()) mine = Json::array();
+    for (const Json& ch : children) mine.push_back(ch);
+  }
+
+  static void MergeInto(Json& target, const Json& patch, bool withChildren = true) {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
       const std::string& k = it.key();
       if (k == "prefab" || k == "overrides" || k == "id") continue;
@@ -137,23 +125,25 @@ class Expander {
           if (!merged) mine.push_back(pc);
         }
       } else if (k == "children") {
-        Json& mine = target["children"];
-        if (!mine.is_array()) mine = Json::array();
-        for (const Json& ch : it.value()) mine.push_back(ch);
+        if (withChildren) MergeChildren(target, it.value());
       } else {
         target[k] = it.value();
       }
     }
   }
 
-  static Json* FindLocal(Json& o, const std::string& id) {
-    if (o.is_object()) {
-      if (o.value("id", std::string()) == id) return &o;
-      if (o.contains("children") && o["children"].is_array())
-        for (Json& c : o["children"])
-          if (Json* f = FindLocal(c, id)) return f;
-    }
-    return nullptr;
+  // Every object of a prefab by its id (the first of a repeated id wins, as a search would).
+  struct Local {
+    Json* object;
+    int depth;
+  };
+  static void IndexIds(Json& o, int depth, std::unordered_map<std::string, Local>& out) {
+    if (!o.is_object()) return;
+    auto id = o.find("id");
+    if (id != o.end() && id->is_string()) out.try_emplace(id->get<std::string>(), Local{&o, depth});
+    auto ch = o.find("children");
+    if (ch != o.end() && ch->is_array())
+      for (Json& c : *ch) IndexIds(c, depth + 1, out);
   }
 
   const Json& LoadPrefab(const std::string& rel, const std::string& path) {
@@ -163,7 +153,10 @@ class Expander {
     if (!problem.empty()) Fail(path, problem);
     Json doc;
     try {
-      doc = ParseJsonLimited(ReadFileLimited(root_ + "/" + rel, rel));
+      JsonCounts counts;
+      doc = ParseJsonLimited(ReadLimited(root_, rel, FileKind::Prefab), SceneLoader::kMaxDepth,
+                             SceneLoader::kMaxFileBytes, &counts);
+      prefabValues_[rel] = counts.values;
     } catch (const SceneDataError& e) {
       Fail(path, "prefab '" + rel + "': " + (e.path().empty() ? "" : e.path() + ": ") + e.problem());
     }
@@ -182,14 +175,32 @@ class Expander {
       std::string rel = in["prefab"].get<std::string>();
       if (prefabDepth >= SceneLoader::kMaxPrefabDepth) Fail(path + "/prefab", "prefabs nested too deeply");
       if (stack_.count(rel)) Fail(path + "/prefab", "prefab '" + rel + "' includes itself");
-      Json base = LoadPrefab(rel, path + "/prefab");
-      if (in.contains("overrides"))
+      const Json& prefab = LoadPrefab(rel, path + "/prefab");
+      // Weigh each copy before making it, so prefabs cannot multiply a small file into gigabytes.
+      weight_ += prefabValues_[rel];
+      if (weight_ > SceneLoader::kMaxExpandedValues)
+        Fail(path + "/prefab", "the scene with its prefabs expanded holds more than " +
+                                   std::to_string(SceneLoader::kMaxExpandedValues) + " values");
+      Json base = prefab;
+      if (in.contains("overrides")) {
+        std::unordered_map<std::string, Local> local;
+        IndexIds(base, 0, local);
+        std::vector<std::pair<Local, const Json*>> addChildren;
         for (auto it = in["overrides"].begin(); it != in["overrides"].end(); ++it) {
-          Json* t = FindLocal(base, it.key());
-          if (!t) Fail(path + "/overrides/" + it.key(), "prefab '" + rel + "' has no object with id '" + it.key() + "'");
-          CheckObjectShape(it.value(), path + "/overrides/" + it.key());
-          MergeInto(*t, it.value());
+          auto found = local.find(it.key());
+          if (found == local.end())
+            Fail(path + "/overrides/" + JsonPathKey(it.key()),
+                 "prefab '" + rel + "' has no object with id '" + Printable(it.key()) + "'");
+          CheckObjectShape(it.value(), path + "/overrides/" + JsonPathKey(it.key()));
+          MergeInto(*found->second.object, it.value(), false);
+          if (it.value().contains("children")) addChildren.emplace_back(found->second, &it.value());
         }
+        // Added children move their siblings in memory: deepest targets first, so no
+        // target is moved before its own children are added.
+        std::stable_sort(addChildren.begin(), addChildren.end(),
+                         [](const auto& a, const auto& b) { return a.first.depth > b.first.depth; });
+        for (auto& [target, patch] : addChildren) MergeChildren(*target.object, (*patch)["children"]);
+      }
       MergeInto(base, in);
       // The instance's id names the prefab root; the prefab's inner ids live under it.
       std::string instanceId = in.value("id", std::string());
@@ -210,7 +221,11 @@ class Expander {
 
   Json ExpandBody(const Json& in, const std::string& scope, const std::string& path, int prefabDepth,
                   const std::string& where) {
-    Json o = in;
+    // Children are expanded one by one below; copying them here too would cost the subtree
+    // once per level.
+    Json o = Json::object();
+    for (auto it = in.begin(); it != in.end(); ++it)
+      if (it.key() != "children") o[it.key()] = it.value();
     if (in.contains("components")) {
       try {
         CheckComponents(in["components"], path + "/components");
@@ -237,6 +252,8 @@ class Expander {
   const TypeRegistry& types_;
   std::string root_;
   std::unordered_map<std::string, Json> prefabs_;
+  std::unordered_map<std::string, std::size_t> prefabValues_;
+  std::size_t weight_ = 0;
   std::set<std::string> stack_;
   std::size_t count_ = 0;
   int anon_ = 0;
@@ -264,6 +281,12 @@ class BuildContext final : public LoadContext {
   std::string scope;
 };
 
+// One line naming the file, the JSON path and the problem; bytes a terminal would act on
+// (a NUL in a key or a value) are shown escaped.
+std::string Message(const std::string& file, const SceneDataError& e) {
+  return Printable(file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem(), 2000);
+}
+
 int ReadLayer(const Json& v, const std::string& path) {
   if (v.is_string()) {
     int l = Layers::NameToLayer(v.get<std::string>());
@@ -288,9 +311,9 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
   }
   std::string text;
   try {
-    text = ReadFileLimited(assetRoot_ + "/" + assetPath, assetPath);
+    text = ReadLimited(assetRoot_, assetPath, FileKind::Scene);
   } catch (const SceneDataError& e) {
-    if (error) *error = assetPath + ": " + e.problem();
+    if (error) *error = Printable(assetPath + ": " + e.problem(), 2000);
     return std::nullopt;
   }
   return ParseText(text, assetPath, error);
@@ -299,8 +322,9 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
 std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const std::string& file,
                                                     std::string* error) const {
   try {
-    Json doc = ParseJsonLimited(text);
-    Expander ex(types_, assetRoot_);
+    JsonCounts counts;
+    Json doc = ParseJsonLimited(text, kMaxDepth, kMaxFileBytes, &counts);
+    Expander ex(types_, assetRoot_, counts.values);
     SceneDocument out{file, ex.ExpandScene(doc)};
     // Ids must be unique across the expanded tree.
     std::unordered_set<std::string> seen;
@@ -317,7 +341,7 @@ std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const
     for (std::size_t i = 0; i < objs.size(); ++i) check(objs[i], "/objects/" + std::to_string(i), check);
     return out;
   } catch (const SceneDataError& e) {
-    if (error) *error = file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem();
+    if (error) *error = Message(file, e);
     return std::nullopt;
   }
 }
@@ -394,7 +418,7 @@ bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* err
     for (SceneSystem* s : scene.systems()) s->Configure(settings, "/settings");
     return true;
   } catch (const SceneDataError& e) {
-    if (error) *error = doc.file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem();
+    if (error) *error = Message(doc.file, e);
     return false;
   }
 }

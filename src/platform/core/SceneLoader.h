@@ -24,6 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonParse.h"
+
 namespace fd {
 
 class Engine;
@@ -42,6 +44,9 @@ class SceneLoader {
   static constexpr int kMaxDepth = 64;
   static constexpr int kMaxPrefabDepth = 16;
   static constexpr std::size_t kMaxObjects = 200000;
+  /// JSON values of one scene with every prefab instance expanded: what a scene may weigh.
+  static constexpr std::size_t kMaxExpandedValues = 2'000'000;
+  static constexpr std::size_t kMaxComponentsPerObject = 128;
 
   SceneLoader(const TypeRegistry& types, std::string assetRoot);
   void SetAssetRoot(std::string root) { assetRoot_ = std::move(root); }
@@ -60,8 +65,9 @@ class SceneLoader {
   std::string assetRoot_;
 };
 
-/// Parses JSON text with the loader's limits (size, nesting depth); throws SceneDataError.
+/// Parses JSON text with the loader's limits (size, nesting depth, values, objects,
+/// duplicate keys); throws SceneDataError.
 nlohmann::json ParseJsonLimited(std::string_view text, int maxDepth = SceneLoader::kMaxDepth,
-                                std::size_t maxBytes = SceneLoader::kMaxFileBytes);
+                                std::size_t maxBytes = SceneLoader::kMaxFileBytes, JsonCounts* counts = nullptr);
 
 }  // namespace fd

@@ -54,7 +54,7 @@ void SceneObject::ActivateTree(bool) {
 }
 
 void SceneObject::Prepare(Component* c) {
-  if (c->destroyRequested_ || !activeInHierarchy()) return;
+  if (c->destroyRequested_ || !scene_->live() || !activeInHierarchy()) return;
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -107,54 +108,38 @@ std::string Errno(const char* what) { return std::string(what) + ": " + std::str
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Through the one reader: a FIFO or a folder in the file's place is refused, never waited on.
 ReadResult ReadFile(const std::string& path, std::string* bytes, std::string* why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::Missing;
-    *why = Errno("cannot open");
+  FileRead r = fd::ReadFile(path, FileKind::Settings);
+  if (r.missing()) return ReadResult::Missing;
+  if (!r) {
+    *why = r.problem;
     return ReadResult::Failed;
   }
-  struct stat st {};
-  ReadResult result = ReadResult::Ok;
-  if (::fstat(fd, &st) != 0) {
-    *why = Errno("cannot stat");
-    result = ReadResult::Failed;
-  } else if (!S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-    result = ReadResult::Failed;
-  } else if (std::uint64_t(st.st_size) > SettingsStore::kMaxFileSize) {
-    *why = "larger than 1 MiB";
-    result = ReadResult::Failed;
-  } else {
-    // Read one byte past the cap so a file that grew after fstat is still caught.
-    bytes->assign(SettingsStore::kMaxFileSize + 1, '\0');
-    std::size_t got = 0;
-    while (got < bytes->size()) {
-      ssize_t n = ::read(fd, bytes->data() + got, bytes->size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        *why = Errno("cannot read");
-        result = ReadResult::Failed;
-        break;
-      }
-      if (n == 0) break;
-      got += std::size_t(n);
-    }
-    bytes->resize(got);
-    if (result == ReadResult::Ok && got > SettingsStore::kMaxFileSize) {
-      *why = "larger than 1 MiB";
-      result = ReadResult::Failed;
-    }
-  }
-  ::close(fd);
-  return result;
+  *bytes = std::move(r.bytes);
+  return ReadResult::Ok;
+}
+
+// True when path holds a file that parses: only such a file may become the backup.
+bool HoldsGoodFile(const std::string& path) {
+  std::string bytes, why;
+  return ReadFile(path, &bytes, &why) == ReadResult::Ok && SettingsStore::Parse(bytes).has_value();
 }
 
 // Writes bytes to path and waits until they are on the disk.
 bool WriteSynced(const std::string& path, std::string_view bytes, std::string* why) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A FIFO left in the staged file's place must not block the write; it is replaced.
+  struct stat old {};
+  if (::lstat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     *why = Errno("cannot create");
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    ::close(fd);
     return false;
   }
   std::size_t done = 0;
@@ -227,7 +212,8 @@ bool WriteDurably(const std::string& path, const std::string& backup, std::strin
   std::filesystem::create_directories(Folder(path), ec);
   std::string staged = path + ".tmp";
   if (!WriteSynced(staged, bytes, why)) return false;
-  if (IsRegularFile(path)) {
+  // A damaged file that could not be set aside must never replace the good backup.
+  if (IsRegularFile(path) && HoldsGoodFile(path)) {
     std::string backupWhy;
     if (!KeepBackup(path, backup, &backupWhy)) {
       log::WarnOnce("settings-backup:" + path, "cannot keep a backup of '" + path + "': " + backupWhy);

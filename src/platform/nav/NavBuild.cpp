@@ -5,6 +5,7 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/MeshData.h"
 #include "platform/core/SceneObject.h"
@@ -277,20 +278,22 @@ bool BuildNavLayers(const NavGeometry& g, const NavParams& p, dtTileCacheCompres
 
 bool ReadNavCache(const std::string& path, std::uint64_t key, const NavParams& p,
                   std::vector<std::vector<unsigned char>>& layers) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec || size < sizeof(CacheHeader) || size > kMaxCacheBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return false;
+  FileRead file = ReadFile(path, FileKind::NavCache, std::filesystem::path(path).parent_path().string());
+  if (!file) {
+    if (!file.missing()) log::Warning("nav: navigation mesh cache " + file.Message() + "; rebuilding it");
+    return false;
+  }
+  const std::size_t size = file.bytes.size();
+  if (size < sizeof(CacheHeader) || size > kMaxCacheBytes) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(file.bytes.data());
   CacheHeader h;
-  std::memcpy(&h, bytes.data(), sizeof h);
+  std::memcpy(&h, bytes, sizeof h);
   if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.version != kCacheVersion || h.key != key)
     return false;
   if (h.payloadBytes != size - sizeof h) return false;
   if (std::memcmp(&h.tc, &p.tc, sizeof h.tc) != 0 || std::memcmp(&h.nm, &p.nm, sizeof h.nm) != 0) return false;
   if (h.layerCount > static_cast<std::uint32_t>(p.tc.maxTiles)) return false;
-  const unsigned char* payload = bytes.data() + sizeof h;
+  const unsigned char* payload = bytes + sizeof h;
   if (Fnv(kFnvBasis, payload, static_cast<std::size_t>(h.payloadBytes)) != h.payloadHash) return false;
   std::size_t at = 0;
   std::vector<std::vector<unsigned char>> out;
@@ -329,19 +332,11 @@ void WriteNavCache(const std::string& path, std::uint64_t key, const NavParams& 
   h.nm = p.nm;
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  // Written aside and renamed, so a reader never sees half a file.
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(payload.data()), static_cast<std::streamsize>(payload.size()));
-    if (!out) {
-      log::Warning("nav: cannot write the navigation mesh cache " + tmp);
-      return;
-    }
-  }
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) log::Warning("nav: cannot write the navigation mesh cache " + path);
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  bytes.append(reinterpret_cast<const char*>(payload.data()), payload.size());
+  // A failed write only costs the next start a rebuild.
+  std::string why;
+  if (!WriteFileReplacing(path, bytes, &why)) log::Warning("nav: cannot write the navigation mesh cache: " + why);
 }
 
 }  // namespace fd

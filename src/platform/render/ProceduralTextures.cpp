@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Reflection.h"
 
@@ -259,22 +260,16 @@ std::shared_ptr<Image2D> LoadImageAsset(const std::string& assetPath, std::strin
     if (error) *error = "image '" + assetPath + "': " + why;
     return nullptr;
   };
-  std::string problem = CheckAssetPath(assetPath);
-  if (!problem.empty()) return fail(problem);
-  std::ifstream in(paths::AssetDir() + "/" + assetPath, std::ios::binary);
-  if (!in) return fail("no such file");
-  in.seekg(0, std::ios::end);
-  auto bytes = static_cast<std::size_t>(in.tellg());
-  constexpr std::size_t kMaxBytes = 64u << 20;
-  if (bytes == 0 || bytes > kMaxBytes) return fail("file is empty or larger than 64 MB");
-  in.seekg(0);
-  std::vector<unsigned char> data(bytes);
-  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(bytes));
+  FileRead file = ReadAsset(assetPath, FileKind::Texture);
+  if (!file) return fail(file.problem);
+  if (file.bytes.empty()) return fail("file is empty");
+  const auto* data = reinterpret_cast<const unsigned char*>(file.bytes.data());
+  const std::size_t bytes = file.bytes.size();
   int w = 0, h = 0, comp = 0;
   // Check the header's size before decoding, so a hostile file cannot ask for gigabytes.
-  if (!stbi_info_from_memory(data.data(), static_cast<int>(bytes), &w, &h, &comp)) return fail(stbi_failure_reason());
+  if (!stbi_info_from_memory(data, static_cast<int>(bytes), &w, &h, &comp)) return fail(stbi_failure_reason());
   if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return fail("picture larger than 4096 x 4096");
-  unsigned char* pixels = stbi_load_from_memory(data.data(), static_cast<int>(bytes), &w, &h, &comp, 4);
+  unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(bytes), &w, &h, &comp, 4);
   if (!pixels) return fail(stbi_failure_reason());
   auto img = std::make_shared<Image2D>();
   img->width = w;

@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileReader.h"
+#include "platform/core/JsonParse.h"
+#include "platform/core/Reflection.h"
+
 namespace fd {
 namespace {
 
@@ -41,14 +45,16 @@ bool ReadCard(const nlohmann::json& j, std::size_t index, AdCard& card, std::str
 }  // namespace
 
 std::vector<AdCard> LoadAdCards(const std::string& file, std::string* error) {
-  std::ifstream in(file);
-  if (!in) {
-    Fail(error, file + ": cannot be read");
+  FileRead read = ReadFile(file, FileKind::Text);
+  if (!read) {
+    Fail(error, file + ": cannot be read (" + read.problem + ")");
     return {};
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    Fail(error, file + ": not valid JSON");
+  nlohmann::json doc;
+  try {
+    doc = ParseJson(read.bytes);
+  } catch (const SceneDataError& e) {
+    Fail(error, file + ": " + (e.path().empty() ? "" : e.path() + ": ") + e.problem());
     return {};
   }
   if (!doc.is_object() || !doc.contains("cards") || !doc["cards"].is_array() || doc["cards"].empty()) {

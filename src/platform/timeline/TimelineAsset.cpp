@@ -141,7 +141,7 @@ std::shared_ptr<TimelineAsset> ParseTimelineAsset(const Json& j, const std::stri
 }
 
 std::shared_ptr<const TimelineAsset> LoadTimelineAsset(const std::string& assetPath) {
-  static AssetCache<TimelineAsset> cache;
+  static AssetCache<TimelineAsset> cache(FileKind::Timeline);
   return cache.Get(assetPath, [&](const Json& j) {
     return std::shared_ptr<const TimelineAsset>(ParseTimelineAsset(j, assetPath));
   });

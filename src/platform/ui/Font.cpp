@@ -9,6 +9,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -45,13 +46,13 @@ Font* Font::Default(bool bold) {
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& file, std::string* error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + file;
+  FileRead read = ReadFile(file, FileKind::Font);
+  if (!read) {
+    if (error) *error = "cannot open " + read.Message();
     return nullptr;
   }
   auto face = std::make_unique<Face>();
-  face->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  face->data.assign(read.bytes.begin(), read.bytes.end());
   int offset = stbtt_GetFontOffsetForIndex(face->data.data(), 0);
   if (face->data.size() < 12 || offset < 0 || !stbtt_InitFont(&face->info, face->data.data(), offset)) {
     if (error) *error = file + " is not a TrueType font";

@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -144,19 +145,23 @@ PictureView GetPicture(const Picture& picture) {
   auto it = cache.find(picture.name);
   if (it == cache.end()) {
     std::unique_ptr<Image2D> img;
-    if (CheckAssetPath(picture.name).empty()) {
-      std::string file = paths::AssetDir() + "/" + picture.name;
-      int w = 0, h = 0, n = 0;
-      unsigned char* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-      if (data && w > 0 && h > 0) {
-        img = std::make_unique<Image2D>();
-        img->width = w;
-        img->height = h;
-        img->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
-      } else {
-        log::Warning("cannot read picture " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
-      }
-      if (data) stbi_image_free(data);
+    FileRead file = ReadAsset(picture.name, FileKind::Texture);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.bytes.data());
+    const int size = static_cast<int>(file.bytes.size());
+    int w = 0, h = 0, n = 0;
+    // The header's size is checked before decoding, so a small file cannot ask for gigabytes.
+    if (!file) {
+      log::Warning("cannot read picture " + file.Message());
+    } else if (!stbi_info_from_memory(bytes, size, &w, &h, &n) || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+      log::Warning("cannot read picture " + file.shown + ": not a picture of at most 4096 x 4096");
+    } else if (unsigned char* data = stbi_load_from_memory(bytes, size, &w, &h, &n, 4)) {
+      img = std::make_unique<Image2D>();
+      img->width = w;
+      img->height = h;
+      img->rgba.assign(data, data + static_cast<std::size_t>(w) * h * 4);
+      stbi_image_free(data);
+    } else {
+      log::Warning("cannot read picture " + file.shown + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
     }
     it = cache.emplace(picture.name, std::move(img)).first;
   }

@@ -194,6 +194,7 @@ TEST_F(SettingsStoreTest, DamagedFileFallsBackToBackupAndIsKeptAside) {
     const char* name;
     std::string bytes;
     bool directory = false;
+    bool fifo = false;
   };
   const Case cases[] = {
       {"truncated", valid.substr(0, valid.size() - 7)},
@@ -206,6 +207,7 @@ TEST_F(SettingsStoreTest, DamagedFileFallsBackToBackupAndIsKeptAside) {
       {"well formed but over 1 MiB",
        SettingsStore::Serialize({{"big", std::string(SettingsStore::kMaxFileSize, 'a')}})},
       {"a folder in its place", "", true},
+      {"a FIFO in its place", "", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,6 +217,8 @@ TEST_F(SettingsStoreTest, DamagedFileFallsBackToBackupAndIsKeptAside) {
     fs::remove(file_);
     if (c.directory) {
       fs::create_directory(file_);
+    } else if (c.fifo) {
+      ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
     } else {
       Spit(file_, c.bytes);
     }
@@ -225,6 +229,8 @@ TEST_F(SettingsStoreTest, DamagedFileFallsBackToBackupAndIsKeptAside) {
     const std::string aside = file_ + ".corrupt-1";
     if (c.directory) {
       EXPECT_TRUE(fs::is_directory(aside));
+    } else if (c.fifo) {
+      EXPECT_TRUE(fs::is_fifo(aside));
     } else {
       EXPECT_EQ(Slurp(aside), c.bytes) << "the damaged file is kept as it was";
     }
@@ -248,6 +254,24 @@ TEST_F(SettingsStoreTest, DamagedFileAndBackupStartEmptyAndKeepBoth) {
   EXPECT_EQ(Slurp(file_ + ".bak.corrupt-1"), "more junk");
   EXPECT_TRUE(s.SetInt("DarkMode", 1));
   EXPECT_EQ(SettingsStore(file_).GetInt("DarkMode"), 1);
+}
+
+TEST_F(SettingsStoreTest, ADamagedFileThatCannotBeSetAsideNeverBecomesTheBackup) {
+  WriteAThenB();
+  // Every name a damaged file could be set aside under is taken.
+  for (int n = 1; n < 100000; ++n) {
+    std::string aside = file_ + ".corrupt-" + std::to_string(n);
+    ASSERT_EQ(::symlink("taken", aside.c_str()), 0);
+  }
+  Spit(file_, "damaged once");
+  {
+    SettingsStore s(file_);
+    EXPECT_EQ(SettingsStore::Serialize(s.Entries()), StateA());
+  }
+  EXPECT_EQ(Slurp(file_ + ".bak"), StateA()) << "the backup is only ever replaced by a file that parsed";
+  Spit(file_, "damaged twice");
+  SettingsStore again(file_);
+  EXPECT_EQ(SettingsStore::Serialize(again.Entries()), StateA()) << "a second damage loses nothing";
 }
 
 TEST_F(SettingsStoreTest, EarlierDamagedFilesAreNeverOverwritten) {
