@@ -178,8 +178,8 @@ PLACES = {
 
 def resting_centre(item, x, surface, z):
     """The item's centre when its collider sits 3 mm above the surface, so it settles at once."""
-    spec = ITEMS[item]
-    return x, surface - spec.get("center", (0, 0, 0))[1] + spec["size"][1] / 2 + 0.003, z
+    info = ITEMS[item]
+    return x, surface - info.get("center", (0, 0, 0))[1] + info["size"][1] / 2 + 0.003, z
 
 
 def sound_recipe(caption, partial, ring, bounces, thud, seed):
@@ -205,21 +205,21 @@ def file_name(item):
 
 
 def prefab(item):
-    spec = ITEMS[item]
-    sx, sy, sz = spec["size"]
-    pos, rot = spec["held"]
+    info = ITEMS[item]
+    sx, sy, sz = info["size"]
+    pos, rot = info["held"]
     return {"object": {
         "name": item, "layer": "Items",
         "components": [
-            {"type": "Rigidbody", "mass": spec["mass"], "angularDrag": 0.3},
-            {"type": "BoxCollider", "center": vec(*spec.get("center", (0, 0, 0))), "size": vec(sx, sy, sz)},
+            {"type": "Rigidbody", "mass": info["mass"], "angularDrag": 0.3},
+            {"type": "BoxCollider", "center": vec(*info.get("center", (0, 0, 0))), "size": vec(sx, sy, sz)},
             {"type": "SoundSource", "clip": f"sounds/items/{file_name(item)}.json", "spatialBlend": 1},
             # Off until the stored outline setting switches it on, 2.5 s after the house loads.
             {"type": "Outline", "enabled": False, "color": [1.0, 0.85, 0.45, 1.0], "width": 2.5},
-            {"type": "PickupItem", "nameItem": spec["name"], "LocalPos": vec(*pos), "Localrot": vec(*rot),
-             "dropForce": r(THROW_SPEED * spec["mass"])},
+            {"type": "PickupItem", "nameItem": info["name"], "LocalPos": vec(*pos), "Localrot": vec(*rot),
+             "dropForce": r(THROW_SPEED * info["mass"])},
         ],
-        "children": spec["parts"]()}}
+        "children": info["parts"]()}}
 
 
 def write(rel, doc):
@@ -231,9 +231,9 @@ def write(rel, doc):
 
 
 def write_assets():
-    for item, spec in ITEMS.items():
+    for item, info in ITEMS.items():
         write(f"prefabs/items/{item}.json", prefab(item))
-        write(f"sounds/items/{file_name(item)}.json", sound_recipe(*spec["sound"]))
+        write(f"sounds/items/{file_name(item)}.json", sound_recipe(*info["sound"]))
 
 
 def build_fixtures(scene):
