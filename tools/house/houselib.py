@@ -2,6 +2,7 @@
 
 The generator's sections (make_house.py and the modules it imports) build on these.
 """
+import functools
 import json
 import os
 
@@ -136,6 +137,7 @@ MODELS_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.pat
                           "models")
 
 
+@functools.lru_cache(maxsize=None)
 def model_primitives(file):
     """How many primitives a .glb under assets/ holds, in the order the game's loader reads them."""
     import struct
