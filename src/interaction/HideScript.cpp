@@ -44,6 +44,7 @@ void HideScript::FindPlayerParts() {
       interactiveScript = player->GetComponent<InteractiveScript>();
       inputController = player->GetComponent<InputController>();
     }
+  if (!holdPoint_) holdPoint_ = scene().Find(fd::names::object::kFerramentaItem);
   if (!cameraObj)
     if (fd::Camera* cam = fd::Camera::main()) cameraObj = cam->gameObject().parent();
 }
@@ -84,6 +85,7 @@ void HideScript::Action() {
   Invoke(&HideScript::Some, 0.1f);
   if (InputController* input = inputController.Get()) input->SetEnabled(false);
   if (fd::SceneObject* hideView = cameraObj.Get()) hideView->SetActive(false);
+  if (fd::SceneObject* hand = holdPoint_.Get()) hand->SetActive(false);
   if (fd::SceneObject* cam = cameraHideObject.Get()) cam->SetActive(true);
   if (fd::Image* image = imageHide.Get()) image->picture = spriteExit;
   if (MobileControls* controls = MobileControls::instance.Get()) controls->DisableControles();
@@ -105,6 +107,7 @@ void HideScript::ExitHide() {
   if (InteractiveScript* ray = interactiveScript.Get()) ray->SetEnabled(true);
   if (InputController* input = inputController.Get()) input->SetEnabled(true);
   if (fd::SceneObject* view = cameraObj.Get()) view->SetActive(true);
+  if (fd::SceneObject* hand = holdPoint_.Get()) hand->SetActive(true);
   if (fd::SceneObject* cam = cameraHideObject.Get()) cam->SetActive(false);
   if (fd::SceneObject* ui = UIExitHide.Get()) ui->SetActive(false);
   if (MobileControls* controls = MobileControls::instance.Get()) controls->EnableControles();

@@ -44,5 +44,8 @@ class HideScript : public ObjectInteractive {
 
  private:
   void FindPlayerParts();
+  // The carried item trails the player's view on its own root, so switching the view off
+  // leaves it hanging where the player stood; it is put away while hidden.
+  fd::Handle<fd::SceneObject> holdPoint_;
   int exitFrame_ = -10;  // the frame the player last left in
 };

@@ -112,6 +112,8 @@ TEST_F(HouseHiding, HidingUnseenDuringAChaseSendsHerToTheStopPointAndSheNeverCat
 }
 
 TEST_F(HouseHiding, HidingInHerViewLetsHerCatchThePlayerInside) {
+  PickupItem* cup = Take("itemCup", 11.2f, 1.5f);
+  ASSERT_TRUE(cup && cup->equiped);
   HideScript* bath = Hide("hideBathroom");
   Stand(9.6f, 15.2f, 0, 0);
   LookAt(bath->gameObject().position());
@@ -127,6 +129,10 @@ TEST_F(HouseHiding, HidingInHerViewLetsHerCatchThePlayerInside) {
   wife->SetTarget(player);
   for (int i = 0; i < 60 * 10 && !wife->wasGot; ++i) world->Step();
   EXPECT_TRUE(wife->wasGot);
+  // Caught inside while carrying: the cup, put away while hidden, still falls from the hand.
+  world->RunFor(1.5f);
+  EXPECT_FALSE(cup->equiped);
+  EXPECT_TRUE(cup->gameObject().activeInHierarchy());
 }
 
 TEST_F(HouseHiding, HidingWithNobodyChasingCountsAsHiddenAndLeavesHerAlone) {
@@ -160,7 +166,7 @@ TEST_F(HouseHiding, HandPromptStaysATenthOfASecondThenTheExitButtonShows) {
 }
 
 // Each way out leaves the player as he was before he went in, carrying the cup still, with
-// the drop button back; only the occupied place reacts, and the press that leaves neither
+// the drop button back (and the cup, put away while inside); only the occupied place reacts, and the press that leaves neither
 // drops the cup nor shuts him in again.
 TEST_F(HouseHiding, EscapeThePadAndTheExitButtonLeaveAlike) {
   enum Way { kEscape, kPad, kButton };
@@ -178,6 +184,7 @@ TEST_F(HouseHiding, EscapeThePadAndTheExitButtonLeaveAlike) {
     Press(Key::Space);
     ASSERT_TRUE(bath->isHidding);
     EXPECT_FALSE(dropButton()->activeSelf()) << "the on-screen controls go while inside";
+    EXPECT_FALSE(cup->gameObject().activeInHierarchy()) << "the cup is not left hanging where he stood";
     world->RunFor(0.5f);
     switch (way) {
       case kEscape:
@@ -202,6 +209,7 @@ TEST_F(HouseHiding, EscapeThePadAndTheExitButtonLeaveAlike) {
     EXPECT_FALSE(bath->isHidding);
     EXPECT_EQ(State(), before);
     EXPECT_TRUE(cup->equiped) << "the press that leaves does not drop";
+    EXPECT_TRUE(cup->gameObject().activeInHierarchy()) << "back in the hand";
     EXPECT_FALSE(bath->cameraHideObject->activeSelf());
     for (const char* other : kHides) {
       HideScript* h = Hide(other);
