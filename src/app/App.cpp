@@ -160,6 +160,9 @@ int Run(const Options& given) {
   if (!o.checkScene.empty()) return CheckScene(engine, o.checkScene);
 
   if (!window) Screen::Set(o.width, o.height);
+  // Straight into the house, the bot's level is stored as the menu's slider would store it;
+  // from the menu the bot moves the slider itself. Before the header, so a replay has it.
+  if (o.botLevel && o.replay.empty() && o.scene == names::scene::kHouse) bot::StoreLevel(*o.botLevel);
   ReplayHeader header{FIVEDAYS_VERSION, seed, o.scene, o.ads, Screen::width(), Screen::height(),
                       Bytes(Settings()), Bytes(fd::Options()), o.optionArgs, o.bot};
   ReplaySession session(engine, std::move(header), std::move(replay));
@@ -183,7 +186,7 @@ int Run(const Options& given) {
   }
 
   std::unique_ptr<bot::BotSession> player;
-  if (!o.bot.empty()) player = std::make_unique<bot::BotSession>(*bot::ParseMode(o.bot), o.botMinutes, seed);
+  if (!o.bot.empty()) player = std::make_unique<bot::BotSession>(*bot::ParseMode(o.bot), o.botMinutes, seed, o.botLevel);
   auto botDone = [&] {
     std::printf("%s\n", player->Summary().c_str());
     std::fflush(stdout);

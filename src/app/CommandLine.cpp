@@ -35,6 +35,7 @@ std::string Usage() {
          "  --ads on|off          turn the interstitial cards on or off\n"
          "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
          "  --bot-minutes N       the bot's bound on simulated minutes (default 30)\n"
+         "  --bot-level 0|1|2     the difficulty the bot plays (from --scene 0 it moves the menu's slider)\n"
          "  --check-scene FILE    check a scene file and exit (non-zero with a message when bad)\n"
          "  --option KEY=VALUE    set an option for this run only, not saved (repeatable)\n"
          "  --version             print the version and exit\n"
@@ -102,6 +103,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     } else if (a == "--bot-minutes") {
       if (!value(v) || !ToInt(v, 1, 100000, n)) return fail("--bot-minutes needs a whole number of minutes");
       o.botMinutes = static_cast<double>(n);
+    } else if (a == "--bot-level") {
+      if (!value(v) || !ToInt(v, 0, 2, n)) return fail("--bot-level takes 0, 1 or 2");
+      o.botLevel = static_cast<int>(n);
     } else if (a == "--size") {
       long long w = 0, h = 0;
       auto x = value(v) ? v.find('x') : std::string::npos;
@@ -113,6 +117,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
       return fail("unknown option '" + a + "'");
     }
   }
+  if (o.botLevel && o.bot.empty()) return fail("--bot-level needs --bot");
   // A bot plays from the wake-up unless told to start elsewhere.
   if (!o.bot.empty() && !sceneGiven) o.scene = 1;
   return o;

@@ -28,6 +28,8 @@ struct Options {
   std::vector<std::string> optionArgs;
   std::string bot;                   ///< "door", "garage" or "wander": a bot plays (empty: a person)
   double botMinutes = 30;            ///< the bot's bound on simulated time
+  /// --bot-level N: the difficulty the bot plays, stored as the menu's slider stores it.
+  std::optional<int> botLevel;
 };
 
 /// Parses argv; on a bad option returns nullopt and puts the message in error. --option values

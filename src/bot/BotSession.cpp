@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bot/MenuBot.h"
 #include "bot/RouteBot.h"
 #include "bot/Wanderer.h"
 #include "names/Names.h"
@@ -44,7 +45,14 @@ const char* ResultName(Result result) {
   return "running";
 }
 
-BotSession::BotSession(Mode mode, double minutes, std::uint64_t seed) : mode_(mode), limit_(minutes * 60.0), seed_(seed) {
+void StoreLevel(int level) { fd::Settings().SetFloat(fd::names::key::kLevel, static_cast<float>(level)); }
+
+namespace {
+int StoredLevel() { return static_cast<int>(std::lround(fd::Settings().GetFloat(fd::names::key::kLevel, 0.0f))); }
+}  // namespace
+
+BotSession::BotSession(Mode mode, double minutes, std::uint64_t seed, std::optional<int> level)
+    : mode_(mode), limit_(minutes * 60.0), seed_(seed), menuLevel_(level) {
   if (mode == Mode::Wander) wanderer_ = std::make_unique<Wanderer>(seed * 7919 + 1);
   else route_ = std::make_unique<RouteBot>(mode == Mode::Door ? Route::Door : Route::Garage, seed);
 }
@@ -59,11 +67,22 @@ void BotSession::BeforeFrame(fd::Engine& engine) {
   if (!devices || !scene) return;
   fd::VirtualDevices& v = devices->virtualDevices();
   if (scene->buildIndex() != fd::names::scene::kHouse) {
+    // Started in the menu: the game starts through its controls.
+    if (!inHouse_ && scene->buildIndex() == fd::names::scene::kMenu) {
+      if (!menu_) menu_ = std::make_unique<MenuBot>(menuLevel_);
+      menu_->Step(*scene, v);
+      return;
+    }
     v.ReleaseAll();
-    // A wanderer whose run went back to the menu starts another, as a soak wants.
-    if (inHouse_ && wanderer_ && !engine.IsLoading()) engine.LoadScene(fd::names::scene::kHouse);
+    // A wanderer whose run went back to the menu starts another at the same level, as a soak
+    // wants (the menu has put the level back to its own).
+    if (inHouse_ && wanderer_ && !engine.IsLoading()) {
+      StoreLevel(appliedLevel_);
+      engine.LoadScene(fd::names::scene::kHouse);
+    }
     return;
   }
+  if (!inHouse_) appliedLevel_ = StoredLevel();
   inHouse_ = true;
   if (wanderer_) {
     wanderer_->Step(v);
@@ -110,10 +129,13 @@ void BotSession::AfterFrame(fd::Engine& engine) {
   if (seconds_ >= limit_) result_ = Result::Timeout;
 }
 
-std::string BotSession::doing() const { return route_ ? route_->doing() : std::string(); }
+std::string BotSession::doing() const {
+  if (!inHouse_ && menu_) return menu_->doing();
+  return route_ ? route_->doing() : std::string();
+}
 
 std::string BotSession::Summary() const {
-  int level = static_cast<int>(std::lround(fd::Settings().GetFloat(fd::names::key::kLevel, 0.0f)));
+  int level = inHouse_ ? appliedLevel_ : StoredLevel();
   char line[200];
   std::snprintf(line, sizeof line, "bot: route=%s result=%s level=%d minutes=%.2f catches=%d seed=%llu", ModeName(mode_),
                 ResultName(result_ == Result::Running ? Result::Timeout : result_), level, minutes(), catches_,

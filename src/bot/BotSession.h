@@ -15,6 +15,7 @@ class Engine;
 
 namespace bot {
 
+class MenuBot;
 class RouteBot;
 class Wanderer;
 
@@ -26,9 +27,13 @@ std::optional<Mode> ParseMode(const std::string& name);
 const char* ModeName(Mode mode);
 const char* ResultName(Result result);
 
+/// Stores the difficulty level as the menu's slider stores it; the house applies it as it loads.
+void StoreLevel(int level);
+
 class BotSession {
  public:
-  BotSession(Mode mode, double minutes, std::uint64_t seed);
+  /// level: the difficulty to pick on the menu's slider when the bot starts in the menu.
+  BotSession(Mode mode, double minutes, std::uint64_t seed, std::optional<int> level = std::nullopt);
   ~BotSession();
   BotSession(BotSession&&) noexcept;
 
@@ -54,6 +59,7 @@ class BotSession {
   std::uint64_t seed_;
   std::unique_ptr<RouteBot> route_;
   std::unique_ptr<Wanderer> wanderer_;
+  std::unique_ptr<MenuBot> menu_;
   Result result_ = Result::Running;
   double seconds_ = 0;
   int catches_ = 0;
@@ -61,6 +67,10 @@ class BotSession {
   SoakChecks checks_;
   bool wasCaught_ = false;
   bool inHouse_ = false;
+  std::optional<int> menuLevel_;
+  // The level stored when the house loaded, which is the one it applied; the menu a run ends
+  // in writes its own.
+  int appliedLevel_ = 0;
 };
 
 }  // namespace bot

@@ -23,6 +23,21 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_TRUE(o->view);
 }
 
+TEST(CommandLine, ABotStartsInTheHouseUnlessToldOtherwiseAndKeepsItsLevel) {
+  std::string error;
+  auto house = Parse({"--bot", "garage", "--bot-level", "2", "--bot-minutes", "5"}, &error);
+  ASSERT_TRUE(house) << error;
+  EXPECT_EQ(house->scene, 1);
+  EXPECT_EQ(house->bot, "garage");
+  EXPECT_EQ(*house->botLevel, 2);
+  EXPECT_EQ(house->botMinutes, 5.0);
+  auto menu = Parse({"--scene", "0", "--bot", "door", "--bot-level", "0"}, &error);
+  ASSERT_TRUE(menu) << error;
+  EXPECT_EQ(menu->scene, 0);
+  EXPECT_EQ(*menu->botLevel, 0);
+  EXPECT_FALSE(Parse({"--bot", "door"}, &error)->botLevel);
+}
+
 TEST(CommandLine, RefusesBadInputWithAMessage) {
   struct Case {
     std::vector<std::string> args;
@@ -36,6 +51,9 @@ TEST(CommandLine, RefusesBadInputWithAMessage) {
       {{"--size", "10x10"}, "--size needs WxH"},
       {{"--ads", "maybe"}, "--ads takes on or off"},
       {{"--home", ""}, "--home needs a folder"},
+      {{"--bot", "door", "--bot-level", "3"}, "--bot-level takes 0, 1 or 2"},
+      {{"--bot", "door", "--bot-level", "x"}, "--bot-level takes 0, 1 or 2"},
+      {{"--bot-level", "1"}, "--bot-level needs --bot"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -4,9 +4,11 @@
 
 #include "bot/BotSession.h"
 #include "bot/RouteBot.h"
+#include "hazards/LevelController.h"
 #include "house/DoorScript.h"
 #include "names/Names.h"
 #include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
 #include "puzzles/GaragePuzzles.h"
 #include "tests/support/GameWorld.h"
@@ -93,6 +95,63 @@ TEST_F(BotHouse, StudyOpensAfterTheClockIsMendedByRealInput) {
   EXPECT_TRUE(unlockedBeforeOpen) << player.doing();
   EXPECT_FALSE(door->isLocked);
   EXPECT_TRUE(door->isOpen) << player.doing();
+}
+
+// The level the bot is told to play reaches the house the way the menu's slider sends it,
+// and the summary names that level even when the run ends in the menu, which writes its own.
+TEST_F(BotHouse, TheStoredLevelIsAppliedAndTheSummaryKeepsItAfterTheMenuRewritesIt) {
+  for (int level : {0, 2}) {
+    bot::StoreLevel(level);
+    Load(11);
+    auto found = world.scene().FindObjectsOfType<LevelController>();
+    ASSERT_FALSE(found.empty());
+    LevelController* levels = found.front();
+    ASSERT_GT(levels->levels.size(), static_cast<std::size_t>(level));
+    ASSERT_NE(levels->wifeIA.Get(), nullptr);
+    EXPECT_EQ(levels->wifeIA->followPlayerSpeed, levels->levels[static_cast<std::size_t>(level)].followPlayerSpeed);
+    bot::BotSession session(bot::Mode::Door, 5, 11);
+    for (int frame = 0; frame < 30; ++frame) {
+      session.BeforeFrame(world.engine());
+      world.Step();
+      session.AfterFrame(world.engine());
+    }
+    // Back in the menu, as after the fifth catch.
+    std::string error;
+    ASSERT_TRUE(world.engine().LoadSceneNow(fd::names::scene::kMenu, &error)) << error;
+    world.Step();
+    EXPECT_EQ(fd::Settings().GetFloat(fd::names::key::kLevel, -1.0f), 1.0f) << "the menu puts its own level back";
+    session.BeforeFrame(world.engine());
+    session.AfterFrame(world.engine());
+    EXPECT_EQ(session.result(), bot::Result::CaughtOut);
+    EXPECT_NE(session.Summary().find(" level=" + std::to_string(level) + " "), std::string::npos) << session.Summary();
+  }
+}
+
+// From the menu by keys alone: the title, the 2 s lock, the slider moved to the level, Play;
+// then the house at that level (traps and all), escaped by the front door.
+TEST_F(BotHouse, StartsFromTheMenuAtTheLevelItIsGivenAndEscapes) {
+  fd::Random::Seed(12);
+  std::string error;
+  ASSERT_TRUE(world.engine().LoadSceneNow(fd::names::scene::kMenu, &error)) << error;
+  bot::BotSession session(bot::Mode::Door, 20, 12, 2);
+  bool checked = false;
+  while (!session.finished()) {
+    session.BeforeFrame(world.engine());
+    world.Step();
+    KeepWifeAway();
+    session.AfterFrame(world.engine());
+    if (!checked && world.scene().buildIndex() == fd::names::scene::kHouse) {
+      checked = true;
+      EXPECT_EQ(fd::Settings().GetFloat(fd::names::key::kLevel, -1.0f), 2.0f);
+      auto found = world.scene().FindObjectsOfType<LevelController>();
+      ASSERT_FALSE(found.empty());
+      ASSERT_NE(found.front()->wifeIA.Get(), nullptr);
+      EXPECT_EQ(found.front()->wifeIA->followPlayerSpeed, found.front()->levels.at(2).followPlayerSpeed);
+    }
+  }
+  EXPECT_TRUE(checked) << "never reached the house: " << session.doing();
+  EXPECT_EQ(session.result(), bot::Result::Escaped) << session.Summary() << " | last: " << session.doing();
+  EXPECT_NE(session.Summary().find(" level=2 "), std::string::npos) << session.Summary();
 }
 
 }  // namespace
