@@ -477,11 +477,157 @@ def wheel():
     export("Wheel")
 
 
+# Carryable items. Each model's origin is the middle of the item's collider box; the long axis
+# runs along x, flat items lie in the floor plane (Blender's xy).
+
+def PAINT(rgb):
+    return mat("paint", rgb, 0.45)
+
+
+def item_gear():
+    brass = BRASS()
+    cyl(0.075, 0.014, (0, 0, 0), brass, verts=40, bevel=0.002)
+    torus(0.06, 0.004, (0, 0, 0.007), brass)
+    torus(0.06, 0.004, (0, 0, -0.007), brass)
+    for i in range(5):
+        # Spoke windows read as dark cut-outs between the hub and the rim.
+        a = 2 * math.pi * (i + 0.5) / 5
+        cyl(0.016, 0.0152, (0.042 * math.cos(a), 0.042 * math.sin(a), 0), DARKMETAL(), verts=12)
+    for i in range(14):
+        a = 2 * math.pi * i / 14
+        box((0.026, 0.018, 0.014), (0.085 * math.cos(a), 0.085 * math.sin(a), 0), brass, 0.003,
+            rot=(0, 0, math.degrees(a)))
+    cyl(0.022, 0.022, (0, 0, 0), METAL(), verts=20, bevel=0.002)
+    cyl(0.008, 0.023, (0, 0, 0), DARKMETAL(), verts=12)
+    export("ItemGear")
+
+
+def item_screwdriver():
+    handle = PAINT((0.85, 0.66, 0.12))
+    cyl(0.017, 0.1, (-0.05, 0, 0), handle, rot=(0, 90, 0), verts=20, bevel=0.004)
+    for i in range(6):
+        a = 2 * math.pi * i / 6
+        box((0.09, 0.006, 0.006), (-0.05, 0.017 * math.cos(a), 0.017 * math.sin(a)), PAINT((0.62, 0.45, 0.06)), 0.002,
+            rot=(math.degrees(a), 0, 0))
+    cone(0.017, 0.009, 0.015, (0.007, 0, 0), handle, rot=(0, 90, 0), verts=20)
+    cyl(0.0045, 0.13, (0.078, 0, 0), METAL(), rot=(0, 90, 0), verts=12)
+    box((0.014, 0.009, 0.002), (0.145, 0, 0), METAL(), 0.0005)
+    export("ItemScrewdriver")
+
+
+def key_shape(metal, teeth, name):
+    torus(0.016, 0.0055, (-0.034, 0, 0), metal)
+    cyl(0.005, 0.06, (0.01, 0, 0), metal, rot=(0, 90, 0), verts=12)
+    box((0.012, 0.009, 0.009), (-0.014, 0, 0), metal, 0.002)   # the collar
+    for i, h in enumerate(teeth):
+        box((0.008, h, 0.004), (0.02 + 0.01 * i, 0.005 + h / 2, 0), metal, 0.001)
+    export(name)
+
+
+def item_front_door_key():
+    key_shape(BRASS(), (0.008, 0.012, 0.006, 0.01), "ItemFrontDoorKey")
+
+
+def item_car_key():
+    fob = mat("plastic", (0.06, 0.06, 0.07), 0.5)
+    box((0.042, 0.028, 0.014), (-0.02, 0, 0), fob, 0.006)
+    for x in (-0.03, -0.012):
+        cyl(0.005, 0.016, (x, 0, 0.0), mat("rubber", (0.2, 0.2, 0.22), 0.8), verts=12)
+    torus(0.009, 0.002, (-0.048, 0, 0), METAL())
+    box((0.05, 0.011, 0.003), (0.024, 0, 0), METAL(), 0.001)
+    for i in range(3):
+        box((0.008, 0.004, 0.0032), (0.014 + 0.012 * i, -0.006, 0), METAL(), 0.0005)
+    export("ItemCarKey")
+
+
+def item_crowbar():
+    red = PAINT((0.62, 0.10, 0.08))
+    cyl(0.011, 0.52, (0.0, 0, 0), red, rot=(0, 90, 0), verts=6)
+    # The claw: the bar curls up through a half turn at the near end and splits.
+    for i in range(6):
+        a = math.radians(15 + i * 22)
+        cyl(0.011, 0.03, (-0.26 - 0.028 * math.sin(a), 0, 0.028 - 0.028 * math.cos(a)), red,
+            rot=(0, 90 + math.degrees(a), 0), verts=6)
+    for y in (-0.006, 0.006):
+        box((0.025, 0.007, 0.01), (-0.262, y, 0.056), DARKMETAL(), 0.002, rot=(0, -20, 0))
+    box((0.035, 0.022, 0.008), (0.275, 0, -0.002), DARKMETAL(), 0.002, rot=(0, 8, 0))   # the chisel end
+    export("ItemCrowbar")
+
+
+def item_bolt_cutter():
+    steel, dark = METAL(), DARKMETAL()
+    grip = mat("rubber", (0.62, 0.1, 0.08), 0.8)
+    # Jaws at +x, the pivot plates behind them, two long handles fanning out to red grips.
+    for y in (-0.012, 0.012):
+        box((0.06, 0.02, 0.018), (0.33, y, 0), steel, 0.004, rot=(0, 0, -y * 600))
+    box((0.08, 0.05, 0.03), (0.27, 0, 0), dark, 0.008)
+    cyl(0.01, 0.034, (0.27, 0, 0), steel, verts=12)
+    for side in (-1, 1):
+        cyl(0.011, 0.44, (0.02, side * 0.03, 0), dark, rot=(0, 90, side * -7), verts=10)
+        cyl(0.016, 0.14, (-0.2, side * 0.058, 0), grip, rot=(0, 90, side * -7), verts=14, bevel=0.004)
+    export("ItemBoltCutter")
+
+
+def item_fuse():
+    glass = mat("glass", (0.75, 0.85, 0.88), 0.05)
+    cyl(0.0095, 0.042, (0, 0, 0), glass, rot=(0, 90, 0), verts=16)
+    for x in (-0.026, 0.026):
+        cyl(0.011, 0.014, (x, 0, 0), METAL(), rot=(0, 90, 0), verts=16, bevel=0.001)
+    cyl(0.0009, 0.044, (0, 0, 0), DARKMETAL(), rot=(0, 90, 0), verts=6)
+    export("ItemFuse")
+
+
+def item_jack():
+    yellow, dark, steel = PAINT((0.85, 0.66, 0.12)), DARKMETAL(), METAL()
+    box((0.3, 0.1, 0.02), (0, 0, -0.055), dark, 0.004)
+    box((0.12, 0.07, 0.016), (0, 0, 0.057), dark, 0.004)
+    box((0.05, 0.075, 0.01), (0, 0, 0.068), mat("rubber", (0.08, 0.08, 0.08), 0.9), 0.002)
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            box((0.12, 0.05, 0.016), (sx * 0.055, 0, sz * 0.027), yellow, 0.003, rot=(0, sx * sz * 25, 0))
+    cyl(0.007, 0.2, (0.01, 0, 0), steel, rot=(0, 90, 0), verts=10)
+    torus(0.012, 0.003, (0.12, 0, 0), steel, rot=(90, 0, 0))   # the eye the handle turns by
+    export("ItemJack")
+
+
+def item_spare_wheel():
+    rubber = mat("rubber", (0.06, 0.06, 0.06), 0.9)
+    torus(0.225, 0.075, (0, 0, 0), rubber)
+    cyl(0.2, 0.14, (0, 0, 0), rubber, verts=32)
+    cyl(0.17, 0.15, (0, 0, 0), METAL(), verts=28, bevel=0.01)
+    for i in range(5):
+        a = i * 2 * math.pi / 5
+        cyl(0.016, 0.16, (0.08 * math.cos(a), 0.08 * math.sin(a), 0), DARKMETAL(), verts=8)
+    cyl(0.04, 0.17, (0, 0, 0), DARKMETAL(), verts=16)
+    export("ItemSpareWheel")
+
+
+def item_cup():
+    ceramic = mat("ceramic", (0.88, 0.86, 0.80), 0.3)
+    cyl(0.04, 0.09, (0, 0, 0), ceramic, verts=28, bevel=0.003)
+    cyl(0.034, 0.002, (0, 0, 0.038), mat("coffee", (0.22, 0.12, 0.06), 0.2), verts=24)
+    torus(0.022, 0.006, (0.045, 0, 0.002), ceramic, rot=(90, 0, 0))
+    export("ItemCup")
+
+
+def item_vase():
+    glaze = mat("glaze", (0.20, 0.32, 0.55), 0.15)
+    sphere(0.085, (0, 0, -0.045), glaze, scale=(1, 1, 1.15), segs=24)
+    cone(0.055, 0.03, 0.09, (0, 0, 0.07), glaze, verts=24)
+    cyl(0.03, 0.04, (0, 0, 0.125), glaze, verts=24)
+    torus(0.038, 0.008, (0, 0, 0.145), glaze)
+    export("ItemVase")
+
+
+ITEM_MODELS = [item_gear, item_screwdriver, item_front_door_key, item_car_key, item_crowbar, item_bolt_cutter,
+               item_fuse, item_jack, item_spare_wheel, item_cup, item_vase]
+
+
 PROPS = [bed, nightstand, sofa, armchair, table, chair, stove, fridge, island, bath, basin, desk, bookcase,
          workbench, shelves_cans, window_frame, door_frame, car_body, wheel,
          lambda: counter("CounterSink", 3.0, with_sink=True), lambda: counter("CounterHob", 3.0, with_hob=True),
          lambda: picture("PictureA", 0.8, 0.6, (0.35, 0.32, 0.25)),
-         lambda: picture("PictureB", 0.5, 0.7, (0.25, 0.28, 0.35))]
+         lambda: picture("PictureB", 0.5, 0.7, (0.25, 0.28, 0.35))] + ITEM_MODELS
 
 
 def main():

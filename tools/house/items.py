@@ -1,6 +1,6 @@
 """House section: the things a player can carry, and where they lie at the start.
 
-Each item is a prefab (assets/prefabs/items/<Name>.json) built here from primitives, with its own
+Each item is a prefab (assets/prefabs/items/<Name>.json) drawn by its model, with its own
 drop sound recipe (assets/sounds/items/<name>.json); build() writes both and places one of each
 in the house. Two items start in drawers and ride with them once they have settled there.
 """
@@ -13,146 +13,39 @@ from houselib import *  # noqa: F401,F403
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
 
-BRASS = [0.72, 0.56, 0.24]
-STEEL = [0.62, 0.64, 0.66]
-DARK_STEEL = [0.22, 0.23, 0.25]
-RED = [0.62, 0.10, 0.08]
-YELLOW = [0.85, 0.66, 0.12]
-BLACK = [0.05, 0.05, 0.06]
-RUBBER = [0.08, 0.08, 0.08]
-CERAMIC = [0.88, 0.86, 0.80]
-BLUE_GLAZE = [0.20, 0.32, 0.55]
-GLASS = [0.75, 0.85, 0.88]
+
+def model_parts(item):
+    """An item's look: its Blender model (tools/art/props.py), one child per primitive."""
+    file = f"models/Item{ITEMS[item].get('model', item)}.glb"
+    return [{"name": f"Part{i}", "components": [
+        {"type": "MeshFilter", "mesh": f"{file}#{i}"}, {"type": "MeshRenderer", "enableInstancing": True},
+        {"type": "ModelMaterial"}]} for i in range(model_primitives(file))]
 
 
-def part(mesh, pos, scale, colour, rot=(0, 0, 0), gloss=None):
-    """One primitive of an item's look: box, cylinder (along Y, radius 0.5, height 2) or sphere."""
-    comps = [{"type": "MeshFilter", "mesh": mesh} if mesh != "box" else {"type": "MeshFilter"},
-             {"type": "MeshRenderer", "color": vec(*colour)}]
-    if gloss:
-        comps[1]["floats"] = {"_Glossiness": gloss, "_Specular": gloss}
-    o = {"name": mesh.capitalize(), "position": vec(*pos), "scale": vec(*scale), "components": comps}
-    if any(abs(a) > 1e-6 for a in rot):
-        o["rotation"] = vec(*rot)
-    return o
-
-
-def gear_parts():
-    kids = [part("cylinder", (0, 0, 0), (0.17, 0.014, 0.17), BRASS, gloss=0.6),
-            part("cylinder", (0, 0, 0), (0.05, 0.018, 0.05), DARK_STEEL)]
-    for i in range(10):
-        a = 2 * math.pi * i / 10
-        kids.append(part("box", (0.092 * math.sin(a), 0, 0.092 * math.cos(a)), (0.03, 0.028, 0.026), BRASS,
-                         rot=(0, math.degrees(a), 0), gloss=0.6))
-    return kids
-
-
-def key_parts(metal, teeth):
-    # A ring bow, a shaft along +X and a few teeth under it.
-    kids = [part("cylinder", (-0.035, 0, 0), (0.038, 0.005, 0.038), metal, gloss=0.7),
-            part("cylinder", (-0.035, 0, 0), (0.016, 0.006, 0.016), BLACK),
-            part("box", (0.012, 0, 0), (0.062, 0.006, 0.01), metal, gloss=0.7)]
-    for i, h in enumerate(teeth):
-        kids.append(part("box", (0.02 + 0.011 * i, 0, -0.006 - h / 2), (0.008, 0.006, h), metal, gloss=0.7))
-    return kids
-
-
-def car_key_parts():
-    return [part("box", (-0.02, 0, 0), (0.04, 0.014, 0.028), BLACK),
-            part("cylinder", (-0.045, 0, 0), (0.014, 0.004, 0.014), STEEL),
-            part("box", (0.025, 0, 0), (0.05, 0.004, 0.012), STEEL, gloss=0.7),
-            part("box", (0.03, 0, -0.007), (0.03, 0.004, 0.004), STEEL, gloss=0.7)]
-
-
-def crowbar_parts():
-    return [part("box", (0, 0, 0), (0.56, 0.022, 0.022), RED),
-            # The claw end bends up and splits; the other end is a flat chisel.
-            part("box", (-0.3, 0.022, 0), (0.07, 0.02, 0.022), RED, rot=(0, 0, -40)),
-            part("box", (-0.325, 0.045, 0), (0.03, 0.01, 0.034), DARK_STEEL, rot=(0, 0, -70)),
-            part("box", (0.29, -0.004, 0), (0.03, 0.012, 0.03), DARK_STEEL)]
-
-
-def bolt_cutter_parts():
-    kids = [part("box", (0.27, 0, 0), (0.09, 0.03, 0.05), DARK_STEEL, gloss=0.5),
-            part("box", (0.33, 0, 0), (0.05, 0.02, 0.03), STEEL, gloss=0.7)]
-    for side in (-1, 1):
-        # Two long handles fanning out from the jaws, with grips at their ends.
-        kids.append(part("cylinder", (0.02, 0, side * 0.03), (0.022, 0.22, 0.022), DARK_STEEL,
-                         rot=(0, side * 7, 90)))
-        kids.append(part("cylinder", (-0.2, 0, side * 0.058), (0.03, 0.07, 0.03), RED, rot=(0, side * 7, 90)))
-    return kids
-
-
-def fuse_parts():
-    return [part("cylinder", (0, 0, 0), (0.02, 0.02, 0.02), GLASS, rot=(0, 0, 90), gloss=0.9),
-            part("cylinder", (-0.026, 0, 0), (0.022, 0.007, 0.022), STEEL, rot=(0, 0, 90), gloss=0.7),
-            part("cylinder", (0.026, 0, 0), (0.022, 0.007, 0.022), STEEL, rot=(0, 0, 90), gloss=0.7),
-            part("box", (0, 0, 0), (0.04, 0.002, 0.002), DARK_STEEL)]
-
-
-def jack_parts():
-    kids = [part("box", (0, -0.055, 0), (0.3, 0.02, 0.1), DARK_STEEL),
-            part("box", (0, 0.055, 0), (0.12, 0.015, 0.07), DARK_STEEL),
-            # The scissor: four arms meeting at the screw.
-            part("cylinder", (0, 0, 0), (0.012, 0.16, 0.012), STEEL, rot=(0, 0, 90), gloss=0.6)]
-    for sx in (-1, 1):
-        for sy in (-1, 1):
-            kids.append(part("box", (sx * 0.055, sy * 0.027, 0), (0.12, 0.018, 0.05), YELLOW,
-                             rot=(0, 0, sx * sy * 25)))
-    return kids
-
-
-def wheel_parts():
-    kids = [part("cylinder", (0, 0, 0), (0.6, 0.09, 0.6), RUBBER),
-            part("cylinder", (0, 0, 0), (0.38, 0.095, 0.38), STEEL, gloss=0.5),
-            part("cylinder", (0, 0, 0), (0.1, 0.1, 0.1), DARK_STEEL)]
-    for i in range(5):
-        a = 2 * math.pi * i / 5
-        kids.append(part("cylinder", (0.07 * math.sin(a), 0.1, 0.07 * math.cos(a)), (0.02, 0.01, 0.02), BLACK))
-    return kids
-
-
-def cup_parts():
-    return [part("cylinder", (0, 0, 0), (0.08, 0.05, 0.08), CERAMIC, gloss=0.6),
-            part("cylinder", (0, 0.045, 0), (0.066, 0.006, 0.066), [0.25, 0.14, 0.08]),
-            part("box", (0.048, 0.005, 0), (0.016, 0.055, 0.012), CERAMIC, gloss=0.6)]
-
-
-def vase_parts():
-    return [part("sphere", (0, -0.04, 0), (0.17, 0.2, 0.17), BLUE_GLAZE, gloss=0.8),
-            part("cylinder", (0, 0.09, 0), (0.07, 0.07, 0.07), BLUE_GLAZE, gloss=0.8),
-            part("cylinder", (0, 0.155, 0), (0.095, 0.01, 0.095), BLUE_GLAZE, gloss=0.8)]
-
-
-# Item -> shape. size: the collider box; held: (LocalPos, Localrot) under the hold point;
-# sound: (caption, partial Hz, ring s, bounces, thud Hz, seed).
+# Item -> shape. model: the model's name when it is not the item's; size: the collider box;
+# held: (LocalPos, Localrot) under the hold point; sound: (caption, partial Hz, ring s, bounces, thud Hz, seed).
 ITEMS = {
-    "Gear": dict(name="Gear", parts=gear_parts, size=(0.22, 0.03, 0.22), mass=0.4,
+    "Gear": dict(name="Gear", size=(0.22, 0.03, 0.22), mass=0.4,
                  held=((0, 0, 0), (70, 0, 0)), sound=("[metal clinks]", 1850, 0.35, 3, 220, 61)),
     "Screwdriver": dict(name="Screwdriver", size=(0.24, 0.04, 0.04), mass=0.2, held=((0, 0, 0), (0, 90, 20)),
-                        parts=lambda: [part("cylinder", (-0.05, 0, 0), (0.036, 0.05, 0.036), YELLOW, rot=(0, 0, 90)),
-                                       part("cylinder", (0.06, 0, 0), (0.008, 0.07, 0.008), STEEL,
-                                            rot=(0, 0, 90), gloss=0.8),
-                                       part("box", (0.135, 0, 0), (0.012, 0.003, 0.007), STEEL)],
                         sound=("[a screwdriver clatters]", 2600, 0.18, 3, 300, 62)),
-    "FrontDoorKey": dict(name="Front door key", parts=lambda: key_parts(BRASS, (0.008, 0.012, 0.006, 0.01)),
-                         size=(0.1, 0.012, 0.04), mass=0.05, held=((0, 0.02, 0), (80, 0, 0)),
+    "FrontDoorKey": dict(name="Front door key", size=(0.1, 0.012, 0.04), mass=0.05, held=((0, 0.02, 0), (80, 0, 0)),
                          sound=("[keys jingle]", 4200, 0.25, 4, 0, 63)),
-    "Crowbar": dict(name="Crowbar", parts=crowbar_parts, size=(0.66, 0.056, 0.05), center=(0, 0.017, 0), mass=1.5,
+    "Crowbar": dict(name="Crowbar", size=(0.66, 0.056, 0.05), center=(0, 0.017, 0), mass=1.5,
                     held=((0, 0, 0.1), (0, 80, 30)), sound=("[a crowbar clangs]", 820, 0.7, 2, 140, 64)),
-    "BoltCutter": dict(name="Bolt cutter", parts=bolt_cutter_parts, size=(0.72, 0.05, 0.14), mass=2.0,
+    "BoltCutter": dict(name="Bolt cutter", size=(0.72, 0.05, 0.14), mass=2.0,
                        held=((0, 0, 0.15), (0, 80, 0)), sound=("[heavy metal clanks]", 640, 0.45, 2, 120, 65)),
-    "Fuse": dict(name="Fuse", parts=fuse_parts, size=(0.07, 0.024, 0.024), mass=0.03, held=((0, 0.02, 0), (0, 30, 0)),
+    "Fuse": dict(name="Fuse", size=(0.07, 0.024, 0.024), mass=0.03, held=((0, 0.02, 0), (0, 30, 0)),
                  sound=("[something small ticks]", 3400, 0.08, 3, 0, 66)),
-    "Jack": dict(name="Car jack", parts=jack_parts, size=(0.3, 0.13, 0.1), mass=3.0, held=((0, -0.05, 0.1), (0, 70, 0)),
+    "Jack": dict(name="Car jack", size=(0.3, 0.13, 0.1), mass=3.0, held=((0, -0.05, 0.1), (0, 70, 0)),
                  sound=("[heavy metal clunks]", 430, 0.3, 2, 90, 67)),
-    "Wheel": dict(name="Spare wheel", parts=wheel_parts, size=(0.6, 0.2, 0.6), mass=8.0,
+    "Wheel": dict(name="Spare wheel", model="SpareWheel", size=(0.6, 0.2, 0.6), mass=8.0,
                   held=((-0.1, -0.1, 0.3), (80, 0, 0)), sound=("[a tyre thumps]", 0, 0, 3, 70, 68)),
-    "CarKey": dict(name="Car key", parts=car_key_parts, size=(0.1, 0.016, 0.03), mass=0.04,
+    "CarKey": dict(name="Car key", size=(0.1, 0.016, 0.03), mass=0.04,
                    held=((0, 0.02, 0), (80, 0, 0)), sound=("[keys jingle]", 3800, 0.22, 4, 0, 69)),
-    "Cup": dict(name="Cup", parts=cup_parts, size=(0.12, 0.1, 0.08), mass=0.25, held=((0, 0, 0), (0, 0, 0)),
+    "Cup": dict(name="Cup", size=(0.12, 0.1, 0.08), mass=0.25, held=((0, 0, 0), (0, 0, 0)),
                 sound=("[a cup clatters]", 2350, 0.25, 4, 180, 70)),
-    "Vase": dict(name="Vase", parts=vase_parts, size=(0.17, 0.305, 0.17), center=(0, 0.0125, 0), mass=0.6, held=((0, 0, 0.05), (0, 0, 0)),
+    "Vase": dict(name="Vase", size=(0.17, 0.305, 0.17), center=(0, 0.0125, 0), mass=0.6, held=((0, 0, 0.05), (0, 0, 0)),
                  sound=("[a vase clatters]", 1500, 0.4, 3, 160, 71)),
 }
 
@@ -219,7 +112,7 @@ def prefab(item):
             {"type": "PickupItem", "nameItem": info["name"], "LocalPos": vec(*pos), "Localrot": vec(*rot),
              "dropForce": r(THROW_SPEED * info["mass"])},
         ],
-        "children": info["parts"]()}}
+        "children": model_parts(item)}}
 
 
 def write(rel, doc):
