@@ -3,9 +3,9 @@
 // throws it looking anywhere from up to straight down; climbs in and leaves again by Escape, the
 // pad's north button or the exit button.
 //   fd_soak [--seed N] [--seeds K] [--minutes M]
-// Checks, every frame: no transform turned non-finite, no item below the floor's top, and the
-// Wife never stays more than 20 s in one place while she is meant to be walking (pauses,
-// searches, doors and catches aside). Prints catches per simulated hour, what the player did
+// Checks, every frame: no transform turned non-finite, no item through the floor (below its top
+// for more than half a second, or 0.1 down), and the Wife never stays more than 20 s in one
+// place while she is meant to be walking (pauses, searches, doors and catches aside). Prints catches per simulated hour, what the player did
 // with items and hiding places, and simulated time against wall time; exit 1 on a fault.
 #include <algorithm>
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ struct Result {
   int sceneLoads = 0;
   double longestStill = 0;
   int pickups = 0, drops = 0, throwsDown = 0, hides = 0, exits = 0;
+  float deepestDip = 0;  // the lowest an item's centre went, however briefly (floors' tops are at 0)
 };
 
 bool Finite(const SceneObject& o) { return o.position().IsFinite() && o.rotation().IsFinite(); }
@@ -254,6 +256,7 @@ Result RunOne(std::uint64_t seed, double minutes) {
   bot::Wanderer wanderer(seed * 7919 + 1);
   Errands errands(seed * 104729 + 3);
   std::vector<std::string> sunk;  // items already reported below the floor
+  std::map<std::string, int> framesUnder;
   Vec3 anchor;
   double still = 0;
   bool wasCaught = false;
@@ -279,10 +282,16 @@ Result RunOne(std::uint64_t seed, double minutes) {
       ++r.faults;
       std::fprintf(stderr, "seed %llu frame %d: a non-finite transform\n", (unsigned long long)seed, f);
     }
-    // Every floor's top is at height 0: an item's centre below it fell through.
+    // Every floor's top is at height 0. A thin item landing hard dips its centre under it for a
+    // frame or two before the contact pushes it back (a key: 8 mm, for 2 frames); one that stays
+    // under for half a second, or goes a hand's breadth down, fell through.
     for (PickupItem* item : world.scene().FindObjectsOfType<PickupItem>()) {
       const SceneObject& o = item->gameObject();
-      if (o.position().y >= 0.0f || std::find(sunk.begin(), sunk.end(), o.fileId()) != sunk.end()) continue;
+      const float y = o.position().y;
+      r.deepestDip = std::min(r.deepestDip, y);
+      int& under = framesUnder[o.fileId()];
+      under = y < 0.0f ? under + 1 : 0;
+      if ((under <= 30 && y > -0.1f) || std::find(sunk.begin(), sunk.end(), o.fileId()) != sunk.end()) continue;
       sunk.push_back(o.fileId());
       ++r.faults;
       std::fprintf(stderr, "seed %llu frame %d: %s fell through the floor to y %.2f\n", (unsigned long long)seed, f,
@@ -338,9 +347,9 @@ int main(int argc, char** argv) {
   for (int s = 0; s < seeds; ++s) {
     Result r = RunOne(seed + static_cast<std::uint64_t>(s), minutes);
     std::printf("seed %llu: %.0f s simulated, %d catches, %d runs restarted, longest still walk %.1f s, "
-                "%d pick-ups, %d drops (%d thrown down), %d hides, %d exits, %d faults\n",
+                "%d pick-ups, %d drops (%d thrown down), %d hides, %d exits, deepest dip %.0f mm, %d faults\n",
                 (unsigned long long)(seed + s), r.simSeconds, r.catches, r.sceneLoads, r.longestStill, r.pickups,
-                r.drops, r.throwsDown, r.hides, r.exits, r.faults);
+                r.drops, r.throwsDown, r.hides, r.exits, -r.deepestDip * 1000, r.faults);
     total.simSeconds += r.simSeconds;
     total.catches += r.catches;
     total.faults += r.faults;
