@@ -9,6 +9,7 @@
 #include "player/CursorController.h"
 #include "player/InputController.h"
 #include "player/MobileControls.h"
+#include "player/PlayerOptions.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
 #include "run/GameController.h"
@@ -52,9 +53,8 @@ void HideScript::FindPlayerParts() {
 void HideScript::Update() {
   if (!isHidding) return;
   bool leave = inputController && inputController->Exit();
-  // The pad's north button, the one that uses things, leaves too.
-  if (const fd::InputDevices* d = fd::InputDevices::Get())
-    leave = leave || d->gamepad().WasPressedThisFrame(fd::GamepadButton::North);
+  // The pad's use button (north unless moved) leaves too.
+  if (const fd::InputDevices* d = fd::InputDevices::Get()) leave = leave || BoundPressedThisFrame("pad_use", *d);
   if (leave) ExitHide();
 }
 

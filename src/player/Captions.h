@@ -22,7 +22,7 @@ class Captions : public fd::Component {
   float holdSeconds = 4.0f;
   /// Clip paths that are captioned (a path starting with one of these).
   std::vector<std::string> clips = {
-      "sounds/wife/",         "sounds/wife_",        "sounds/door_creak", "sounds/door_slam",
+      "sounds/wife/",         "sounds/wife_",        "sounds/door_creak", "sounds/door_slam", "sounds/door_shut",
       "sounds/drawer_slide",  "sounds/item_",        "sounds/trap_",      "sounds/bell",
       "sounds/garage_motor",  "sounds/car_engine",   "sounds/chase_music", "sounds/items/"};
 

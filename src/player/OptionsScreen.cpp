@@ -10,6 +10,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PauseScript.h"
 #include "player/PlayerOptions.h"
 
 using fd::Rgba;
@@ -24,7 +26,9 @@ constexpr Rgba kRowSelected{0.85f, 0.7f, 0.45f, 0.22f};
 constexpr Rgba kControl{1, 1, 1, 0.12f};
 constexpr Rgba kTextColor{0.93f, 0.9f, 0.85f, 1};
 constexpr Rgba kWarn{1.0f, 0.62f, 0.3f, 1};
-constexpr float kRowHeight = 50, kRowWidth = 760;
+constexpr float kRowWidth = 760;
+// The binding pages hold more rows, a little closer together.
+float RowHeight(int page) { return page >= 2 ? 42.0f : 50.0f; }
 // The symbol of the calibration picture: near black, barely visible at the right brightness.
 constexpr float kCalibrationLevel = 0.035f;
 
@@ -46,6 +50,10 @@ void OptionsScreen::Awake() {
   Build();
   fd::GameOptions::Get().Watch(this, {}, [this] {
     if (built_ && !refreshing_) Refresh();
+  });
+  // Resuming the game (P, the pad's Start) leaves the options with the pause screen.
+  PauseScript::AddOnPause(*this, [this](bool paused) {
+    if (!paused && gameObject().activeSelf()) Close();
   });
 }
 
@@ -93,28 +101,24 @@ fd::SceneObject* OptionsScreen::PushButton(fd::SceneObject* parent, const std::s
 void OptionsScreen::AddRow(int page, const std::string& key, const std::string& label, RowKind kind) {
   fd::SceneObject* parent = pageObjects_[std::size_t(page)].Get();
   int index = int(pages_[page].size());
-  float y = -float(index) * kRowHeight;
+  const float rowHeight = RowHeight(page);
+  float y = -float(index) * rowHeight;
   Row row;
   row.key = key;
   row.label = label;
   row.kind = kind;
-  fd::SceneObject* o = Panel(parent, key, {0, 1}, {0, 1}, {0, y}, {kRowWidth, kRowHeight - 6}, kRow);
+  fd::SceneObject* o = Panel(parent, key, {0, 1}, {0, 1}, {0, y}, {kRowWidth, rowHeight - 6}, kRow);
   o->GetComponent<fd::RectTransform>()->pivot = {0, 1};
-  // A click anywhere on the row selects it, so a pointer and the keys agree on the row.
-  auto* pick = o->AddComponent<fd::Button>();
-  pick->onClick.AddListener([this, page, index] {
-    if (page_ == page) Select(index);
-  });
   row.object = o;
   row.background = o->GetComponent<fd::Image>();
-  Label(o, label, 22, {18, 0}, {360, kRowHeight - 6}, fd::TextAlignment::Left);
+  Label(o, label, 22, {18, 0}, {360, rowHeight - 6}, fd::TextAlignment::Left);
 
   const Vec2 control{380, -5};
-  const Vec2 controlSize{270, kRowHeight - 16};
+  const Vec2 controlSize{270, rowHeight - 16};
   switch (kind) {
     case RowKind::Number: {
       const fd::OptionDef* d = fd::GameOptions::Get().Find(key);
-      fd::SceneObject* track = Panel(o, "Track", {0, 1}, {0, 1}, {control.x, -kRowHeight / 2 + 3}, {controlSize.x, 10},
+      fd::SceneObject* track = Panel(o, "Track", {0, 1}, {0, 1}, {control.x, -rowHeight / 2 + 3}, {controlSize.x, 10},
                                      kControl, "rounded");
       track->GetComponent<fd::RectTransform>()->pivot = {0, 0.5f};
       fd::SceneObject* fill = Panel(track, "Fill", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.85f, 0.7f, 0.45f, 0.8f}, "rounded");
@@ -127,7 +131,9 @@ void OptionsScreen::AddRow(int page, const std::string& key, const std::string& 
       if (d) {
         s->SetMinValue(d->min);
         s->SetMaxValue(d->max);
-        s->SetWholeNumbers(d->step == 1.0f);
+        // A key steps a tenth of the range; a wide whole-number range (the field of view)
+        // would take fifty presses one by one, and the option rounds to its step anyway.
+        s->SetWholeNumbers(d->step == 1.0f && d->max - d->min <= 20);
       }
       s->onValueChanged.AddListener([this, key](const fd::Arg& a) {
         if (refreshing_) return;
@@ -138,28 +144,26 @@ void OptionsScreen::AddRow(int page, const std::string& key, const std::string& 
         }
       });
       row.slider = s;
-      row.value = Label(o, "", 22, {control.x + controlSize.x + 26, 0}, {100, kRowHeight - 6}, fd::TextAlignment::Left);
+      row.control = s;
+      row.value = Label(o, "", 22, {control.x + controlSize.x + 26, 0}, {100, rowHeight - 6}, fd::TextAlignment::Left);
       break;
     }
     case RowKind::Flag:
     case RowKind::Choice: {
       fd::SceneObject* b = PushButton(o, "", control, controlSize, [this, page, index] {
-        if (page_ != page) return;
-        Select(index);
-        Step(1);
+        if (page_ == page) Step(index, 1);
       });
       row.value = b->GetComponentInChildren<fd::Text>();
+      row.control = b->GetComponent<fd::Button>();
       break;
     }
     case RowKind::Binding: {
       fd::SceneObject* b = PushButton(o, "", control, controlSize, [this, page, index] {
-        if (page_ != page) return;
-        Select(index);
-        Activate();
+        if (page_ == page) Activate(index);
       });
       row.value = b->GetComponentInChildren<fd::Text>();
-      PushButton(o, "Reset", {control.x + controlSize.x + 12, -5}, {90, controlSize.y}, [this, key] {
-        capturing_ = -1;
+      row.control = b->GetComponent<fd::Button>();
+      PushButton(o, "Reset", {control.x + controlSize.x + 12, -5}, {90, controlSize.y}, [key] {
         fd::GameOptions::Get().Reset(key);
       });
       break;
@@ -191,6 +195,11 @@ void OptionsScreen::Build() {
     c->sortOrder = 50;
   }
   if (!root->GetComponent<fd::RectTransform>()) root->AddComponent<fd::RectTransform>();
+  // Above the pause screen's group (5) and the menu's, which are hidden meanwhile anyway.
+  auto* group = root->AddComponent<fd::FocusGroup>();
+  group->priority = 10;
+  group->onCancel.AddListener([this] { Close(); });
+  focusGroup_ = group;
   Panel(root, "Dim", {0, 0}, {1, 1}, {0, 0}, {0, 0}, {0, 0, 0, 0.6f});
   fd::SceneObject* panel = Panel(root, "Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 680}, kPanel);
   Label(panel, "Options", 34, {30, -18}, {400, 44}, fd::TextAlignment::Left);
@@ -238,12 +247,16 @@ void OptionsScreen::Open() {
   Build();
   if (fd::SceneObject* back = returnTo.Get()) back->SetActive(false);
   gameObject().SetActive(true);
-  capturing_ = -1;
+  EndCapture();
   ShowPage(0);
+  if (fd::FocusGroup* g = focusGroup_.Get()) {
+    g->SetEnabled(true);
+    g->firstSelected = rows().empty() ? fd::Handle<fd::Selectable>() : rows()[0].control;
+  }
 }
 
 void OptionsScreen::Close() {
-  capturing_ = -1;
+  EndCapture();
   fd::GameOptions::Get().Save();
   dirty_ = false;
   gameObject().SetActive(false);
@@ -252,29 +265,39 @@ void OptionsScreen::Close() {
 }
 
 void OptionsScreen::ResetToDefaults() {
-  capturing_ = -1;
+  EndCapture();
   fd::GameOptions::Get().ResetAll();
 }
 
 void OptionsScreen::ShowPage(int page) {
   page_ = std::clamp(page, 0, kPages - 1);
-  selected_ = 0;
-  capturing_ = -1;
+  EndCapture();
   for (int p = 0; p < kPages; ++p)
     if (fd::SceneObject* o = pageObjects_[std::size_t(p)].Get()) o->SetActive(p == page_);
+  // Keys and the pad carry on from the page's first row once it has been laid out.
+  pageFrame_ = fd::GameClock().frameCount();
+  focusNext_ = rows().empty() ? fd::Handle<fd::Selectable>() : rows()[0].control;
   Refresh();
+}
+
+void OptionsScreen::FocusOn(fd::Selectable* control) {
+  if (fd::UiSystem* ui = scene().System<fd::UiSystem>()) ui->focus().Focus(control);
+}
+
+int OptionsScreen::selected() const {
+  for (int i = 0; i < int(rows().size()); ++i)
+    if (const fd::Selectable* c = rows()[std::size_t(i)].control.Get(); c && c->isFocused()) return i;
+  return -1;
 }
 
 void OptionsScreen::Select(int row) {
-  if (rows().empty()) return;
-  if (capturing_ >= 0 && row != capturing_) capturing_ = -1;
-  selected_ = std::clamp(row, 0, int(rows().size()) - 1);
-  Refresh();
+  if (row < 0 || row >= int(rows().size())) return;
+  FocusOn(rows()[std::size_t(row)].control.Get());
 }
 
-void OptionsScreen::Step(int direction) {
-  if (rows().empty()) return;
-  const Row& r = rows()[std::size_t(selected_)];
+void OptionsScreen::Step(int row, int direction) {
+  if (row < 0 || row >= int(rows().size())) return;
+  const Row& r = rows()[std::size_t(row)];
   fd::GameOptions& o = fd::GameOptions::Get();
   const fd::OptionDef* d = o.Find(r.key);
   if (!d) return;
@@ -296,22 +319,32 @@ void OptionsScreen::Step(int direction) {
   }
 }
 
-void OptionsScreen::Activate() {
-  if (rows().empty()) return;
-  const Row& r = rows()[std::size_t(selected_)];
-  if (r.kind == RowKind::Binding) {
-    capturing_ = selected_;
-    captureLeft_ = 6.0f;
-    Refresh();
-  } else {
-    Step(1);
+void OptionsScreen::Activate(int row) {
+  if (row < 0 || row >= int(rows().size())) return;
+  const Row& r = rows()[std::size_t(row)];
+  if (r.kind != RowKind::Binding) return Step(row, 1);
+  capturing_ = row;
+  captureLeft_ = 6.0f;
+  captureFrame_ = fd::GameClock().frameCount();
+  // The focus engine stands aside while a key is awaited: Escape gives up the wait, it does
+  // not close the screen, and Enter or an arrow can be bound.
+  if (fd::FocusGroup* g = focusGroup_.Get()) {
+    g->firstSelected = r.control;
+    g->SetEnabled(false);
   }
+  Refresh();
+}
+
+void OptionsScreen::EndCapture() {
+  if (capturing_ < 0) return;
+  capturing_ = -1;
+  captureFrame_ = fd::GameClock().frameCount();
+  Refresh();
 }
 
 void OptionsScreen::Bind(const std::string& key, const std::string& path) {
-  capturing_ = -1;
+  EndCapture();
   fd::GameOptions::Get().SetText(key, path);
-  Refresh();
 }
 
 std::string OptionsScreen::ValueText(const Row& r) const {
@@ -347,7 +380,6 @@ void OptionsScreen::Refresh() {
   const fd::GameOptions& o = fd::GameOptions::Get();
   for (int i = 0; i < int(rows().size()); ++i) {
     const Row& r = rows()[std::size_t(i)];
-    if (fd::Image* bg = r.background.Get()) bg->color = i == selected_ ? kRowSelected : kRow;
     if (fd::Text* t = r.value.Get()) {
       bool waiting = i == capturing_;
       const BindSlot* slot = FindBindSlot(r.key);
@@ -381,12 +413,14 @@ void OptionsScreen::Capture() {
   fd::InputDevices* in = fd::InputDevices::Get();
   const Row& r = rows()[std::size_t(capturing_)];
   const BindSlot* slot = FindBindSlot(r.key);
+  // The press that began the wait is not the new key.
+  if (fd::GameClock().frameCount() == captureFrame_) return;
   captureLeft_ -= fd::GameClock().unscaledDeltaTime();
-  if (!in || !slot || captureLeft_ <= 0 || in->keyboard().WasPressedThisFrame(fd::Key::Escape)) {
-    capturing_ = -1;
-    Refresh();
-    return;
-  }
+  if (!in || !slot || captureLeft_ <= 0 || in->keyboard().WasPressedThisFrame(fd::Key::Escape)) return EndCapture();
+  // A click or a tap elsewhere gives up too (on another binding it starts that one's wait).
+  if (in->mouse().WasPressedThisFrame(fd::MouseButton::Left)) return EndCapture();
+  for (const fd::TouchSlot& t : in->touch().slots)
+    if (t.fingerId >= 0 && t.phase == fd::TouchPhase::Began) return EndCapture();
   if (slot->device == fd::DeviceKind::Keyboard) {
     for (std::size_t k = 0; k < fd::kKeyCount; ++k)
       if (in->keyboard().pressed.test(k)) return Bind(r.key, fd::KeyPath(static_cast<fd::Key>(k)));
@@ -395,41 +429,35 @@ void OptionsScreen::Capture() {
       auto button = static_cast<fd::GamepadButton>(b);
       if (!in->gamepad().WasPressedThisFrame(button)) continue;
       // The pad's back button gives up, as Escape does.
-      if (button == fd::GamepadButton::Select) {
-        capturing_ = -1;
-        Refresh();
-        return;
-      }
+      if (button == fd::GamepadButton::Select) return EndCapture();
       return Bind(r.key, fd::GamepadButtonPath(button));
     }
   }
 }
 
-void OptionsScreen::Navigate() {
-  fd::InputDevices* in = fd::InputDevices::Get();
-  if (!in) return;
-  const fd::KeyboardState& k = in->keyboard();
-  const fd::GamepadState& g = in->gamepad();
-  using fd::GamepadButton;
-  using fd::Key;
-  if (k.WasPressedThisFrame(Key::UpArrow) || g.WasPressedThisFrame(GamepadButton::DpadUp)) Select(selected_ - 1);
-  if (k.WasPressedThisFrame(Key::DownArrow) || g.WasPressedThisFrame(GamepadButton::DpadDown)) Select(selected_ + 1);
-  if (k.WasPressedThisFrame(Key::LeftArrow) || g.WasPressedThisFrame(GamepadButton::DpadLeft)) Step(-1);
-  if (k.WasPressedThisFrame(Key::RightArrow) || g.WasPressedThisFrame(GamepadButton::DpadRight)) Step(1);
-  bool back = k.IsDown(Key::LeftShift) || k.IsDown(Key::RightShift);
-  if ((k.WasPressedThisFrame(Key::Tab) && back) || g.WasPressedThisFrame(GamepadButton::LeftShoulder))
-    ShowPage((page_ + kPages - 1) % kPages);
-  else if (k.WasPressedThisFrame(Key::Tab) || g.WasPressedThisFrame(GamepadButton::RightShoulder))
-    ShowPage((page_ + 1) % kPages);
-  if (k.WasPressedThisFrame(Key::Enter) || g.WasPressedThisFrame(GamepadButton::South)) Activate();
-  else if (k.WasPressedThisFrame(Key::Escape) || g.WasPressedThisFrame(GamepadButton::East)) Close();
-}
-
 void OptionsScreen::Update() {
+  fd::FocusGroup* group = focusGroup_.Get();
   if (capturing_ >= 0) {
     Capture();
-  } else {
-    Navigate();
+  } else if (group && !group->enabled() && fd::GameClock().frameCount() > captureFrame_) {
+    // A frame after the wait, so the key just taken does not also press or move.
+    group->SetEnabled(true);
+  } else if (fd::InputDevices* in = fd::InputDevices::Get()) {
+    const fd::GamepadState& g = in->gamepad();
+    int turn = int(g.WasPressedThisFrame(fd::GamepadButton::RightShoulder)) -
+               int(g.WasPressedThisFrame(fd::GamepadButton::LeftShoulder));
+    if (turn != 0) ShowPage((page_ + turn + kPages) % kPages);
+  }
+  if (fd::Selectable* next = focusNext_.Get(); next && fd::GameClock().frameCount() > pageFrame_) {
+    FocusOn(next);
+    focusNext_.Reset(nullptr);
+  }
+  // The row of the control under the focus or the pointer is lit.
+  for (int i = 0; i < int(rows().size()); ++i) {
+    const Row& r = rows()[std::size_t(i)];
+    const fd::Selectable* c = r.control.Get();
+    bool lit = i == capturing_ || (c && (c->isFocused() || c->isHovered()));
+    if (fd::Image* bg = r.background.Get()) bg->color = lit ? kRowSelected : kRow;
   }
   if (dirty_) {
     bool dragging = false;

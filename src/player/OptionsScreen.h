@@ -1,12 +1,14 @@
 #pragma once
 // OptionsScreen: the player's options on four pages (sound and picture, captions and look,
 // keyboard, pad), each a list of rows: sliders, on/off switches, choices and bindings. A
-// pointer or a finger works every control; keys and a pad move between rows (up, down), change
-// a value (left, right), press (Enter, south), switch pages (Tab, shoulders) and go back
-// (Escape, east). A binding row waits for the next key or button; a key bound twice on one
-// device shows a warning. Every change applies at once and is saved; "Reset to defaults"
-// brings back the game as it ships. The screen builds its widgets under its own object, which
-// carries a screen-space Canvas; Open() shows it, Close() hides it and calls onClose.
+// pointer or a finger works every control; keys and a pad go through the UI's focus engine
+// like every other panel (arrows, Tab, d-pad or stick move; left and right step a slider;
+// Enter or south presses; Escape or east goes back), and the shoulders switch pages. A
+// binding row waits for the next key or button; a key bound twice on one device shows a
+// warning. Every change applies at once and is saved; "Reset to defaults" brings back the game
+// as it ships. The screen builds its widgets under its own object, which carries a
+// screen-space Canvas and a FocusGroup above the menu's and the pause screen's; Open() shows
+// it, Close() hides it and calls onClose.
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneEvent.h"
+#include "platform/ui/Focus.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -47,18 +50,22 @@ class OptionsScreen : public fd::Component {
     fd::Handle<fd::Image> background;
     fd::Handle<fd::Text> value;
     fd::Handle<fd::Slider> slider;
+    /// What the focus lands on: the slider, the switch, the binding's button.
+    fd::Handle<fd::Selectable> control;
   };
   static constexpr int kPages = 4;
   int page() const { return page_; }
   void ShowPage(int page);
   /// The rows of the page showing.
   const std::vector<Row>& rows() const { return pages_[page_]; }
-  int selected() const { return selected_; }
+  /// The row whose control holds the focus, or -1.
+  int selected() const;
+  /// Moves the focus to a row's control.
   void Select(int row);
-  /// Left or right on the selected row: a slider steps, a switch flips, a choice turns.
-  void Step(int direction);
-  /// Enter on the selected row: a switch flips, a choice turns, a binding waits for a key.
-  void Activate();
+  /// A row's value one step on: a slider steps, a switch flips, a choice turns.
+  void Step(int row, int direction);
+  /// A row's control pressed: a switch flips, a choice turns, a binding waits for a key.
+  void Activate(int row);
   /// The binding row waiting for a key or button, or -1.
   int capturing() const { return capturing_; }
   /// The conflict warning showing ("" when none).
@@ -78,14 +85,22 @@ class OptionsScreen : public fd::Component {
   void BuildCalibration(fd::SceneObject* parent);
   void Refresh();
   void Capture();
-  void Navigate();
+  void EndCapture();
   void Bind(const std::string& key, const std::string& path);
+  void FocusOn(fd::Selectable* control);
 
   std::vector<Row> pages_[kPages];
   std::vector<fd::Handle<fd::SceneObject>> pageObjects_, tabs_;
   fd::Handle<fd::Text> warning_;
   fd::Handle<fd::Image> calibrationBack_, calibrationMark_;
-  int page_ = 0, selected_ = 0, capturing_ = -1;
+  fd::Handle<fd::FocusGroup> focusGroup_;
+  int page_ = 0, capturing_ = -1;
   float captureLeft_ = 0;
+  // The frame a capture began or ended: the press that started it is not taken as the new
+  // key, and the key taken does not also reach the focus engine.
+  int captureFrame_ = 0;
+  // A page switched in: its first row takes the focus once it is on screen.
+  fd::Handle<fd::Selectable> focusNext_;
+  int pageFrame_ = 0;
   bool built_ = false, refreshing_ = false, dirty_ = false;
 };

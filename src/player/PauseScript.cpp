@@ -89,8 +89,8 @@ void PauseScript::Update() {
     return;
   }
   const auto& k = in->keyboard();
-  const auto& pad = in->gamepad();
-  bool toggle = k.WasPressedThisFrame(fd::Key::P) || pad.WasPressedThisFrame(fd::GamepadButton::Start);
+  // P and the pad's Start unless the player moved them (options: key_pause, pad_pause).
+  bool toggle = BoundPressedThisFrame("key_pause", *in) || BoundPressedThisFrame("pad_pause", *in);
   // Escape leaves a hiding place instead; on the pause screen it is the screen's own cancel.
   // The hiding place may have handled this same Escape earlier in the frame, so a player who
   // hid last frame is leaving, not pausing.

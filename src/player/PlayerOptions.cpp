@@ -21,10 +21,14 @@ const std::vector<BindSlot> kSlots = {
     {"key_drop", "Drop", DeviceKind::Keyboard, "DropObject", "", "<Keyboard>/c"},
     {"key_crouch", "Crouch", DeviceKind::Keyboard, "Crouch", "", "<Keyboard>/leftCtrl"},
     {"key_leave", "Leave a hiding place", DeviceKind::Keyboard, nullptr, "", "<Keyboard>/escape"},
+    {"key_release", "Break free of a trap", DeviceKind::Keyboard, nullptr, "", "<Keyboard>/f"},
+    {"key_pause", "Pause", DeviceKind::Keyboard, nullptr, "", "<Keyboard>/p"},
     {"pad_use", "Open doors and drawers", DeviceKind::Gamepad, nullptr, "", "<Gamepad>/buttonNorth"},
     {"pad_pick_up", "Pick up", DeviceKind::Gamepad, "Interact", "", "<Gamepad>/buttonSouth"},
     {"pad_drop", "Drop", DeviceKind::Gamepad, "DropObject", "", "<Gamepad>/buttonEast"},
     {"pad_crouch", "Crouch", DeviceKind::Gamepad, "Crouch", "", "<Gamepad>/buttonWest"},
+    {"pad_release", "Break free of a trap", DeviceKind::Gamepad, nullptr, "", "<Gamepad>/rightShoulder"},
+    {"pad_pause", "Pause", DeviceKind::Gamepad, nullptr, "", "<Gamepad>/start"},
 };
 
 std::string Lower(std::string_view s) {
@@ -123,11 +127,17 @@ void ApplyBindingOptions(fd::ActionSet& set) {
   }
 }
 
+std::string BoundPath(std::string_view key) {
+  const BindSlot* s = FindBindSlot(key);
+  if (!s) return {};
+  std::string path = fd::GameOptions::Get().Text(key);
+  return path.empty() ? s->defaultPath : path;
+}
+
 std::optional<fd::Control> BoundControl(std::string_view key) {
   const BindSlot* s = FindBindSlot(key);
   if (!s) return std::nullopt;
-  std::string path = fd::GameOptions::Get().Text(key);
-  auto c = fd::ParseControlPath(path.empty() ? s->defaultPath : path);
+  auto c = fd::ParseControlPath(BoundPath(key));
   return c ? c : fd::ParseControlPath(s->defaultPath);
 }
 
@@ -162,12 +172,7 @@ std::string ControlLabel(std::string_view path) {
   return name;
 }
 
-std::string BoundLabel(std::string_view key) {
-  const BindSlot* s = FindBindSlot(key);
-  if (!s) return {};
-  std::string path = fd::GameOptions::Get().Text(key);
-  return ControlLabel(path.empty() ? s->defaultPath : path);
-}
+std::string BoundLabel(std::string_view key) { return FindBindSlot(key) ? ControlLabel(BoundPath(key)) : std::string(); }
 
 std::vector<const BindSlot*> BindingConflicts(std::string_view key) {
   std::vector<const BindSlot*> out;

@@ -56,6 +56,8 @@ void DefineGameOptions(fd::GameOptions& options);
 
 /// Applies the bindings in the options to the action set built from the player's map.
 void ApplyBindingOptions(fd::ActionSet& set);
+/// The control path a slot reads now ("<Keyboard>/f").
+std::string BoundPath(std::string_view key);
 /// The control a slot reads now.
 std::optional<fd::Control> BoundControl(std::string_view key);
 /// The slot's control went down in this frame's sample.

@@ -12,6 +12,7 @@
 #include "player/MobileRotateScreen.h"
 #include "player/MobileTouch.h"
 #include "player/ObjectHandFollow.h"
+#include "player/KeyPrompt.h"
 #include "player/OptionsScreen.h"
 #include "player/PlayerAnimation.h"
 #include "player/PlayerController.h"
@@ -35,6 +36,8 @@ void RegisterPlayerComponents(fd::TypeRegistry& registry) {
   registry.Register<MobileTouch>("MobileTouch");
   registry.Register<Captions>("Captions");
   registry.Register<OptionsScreen>("OptionsScreen");
+  registry.Register<KeyPrompt>("KeyPrompt");
+  registry.Register<BoundShortcut>("BoundShortcut");
   registry.Register<TouchButtonSize>("TouchButtonSize");
   registry.Register<PauseScript>("PauseScript");
   registry.Register<PauseElementsController>("PauseElementsController");

@@ -102,6 +102,21 @@ TEST_F(HouseCaptions, ADoorToTheLeftSaysLeftAboveTheMessageLine) {
   EXPECT_TRUE(captions->text->enabled());
 }
 
+TEST_F(HouseCaptions, ADoorSlammedShutToTheLeftSaysLeft) {
+  world->scene().Find("Wife")->SetActive(false);
+  CaptionsOn(true);
+  DoorScript* door = world->scene().Find("BedroomDoor")->GetComponent<DoorScript>();
+  ASSERT_NE(door, nullptr);
+  Face(door->gameObject().position(), -90);
+  door->Action();
+  world->RunFor(2.5f);  // swung open, and the creak's line has gone
+  const Captions::Line* shut = nullptr;
+  door->Action();
+  for (int i = 0; i < 60 * 5 && !(shut = Showing("[a door shuts]")); ++i) world->Step();
+  ASSERT_NE(shut, nullptr) << "the door never slammed into its frame";
+  EXPECT_EQ(shut->where.rfind("left", 0), 0u) << shut->where;
+}
+
 TEST_F(HouseCaptions, CaptionsOffShowNothing) {
   world->scene().Find("Wife")->SetActive(false);
   CaptionsOn(false);

@@ -12,6 +12,7 @@
 #include "app/OptionHooks.h"
 #include "names/Names.h"
 #include "platform/audio/AudioDevice.h"
+#include "platform/core/Clock.h"
 #include "platform/core/GameOptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/Screen.h"
@@ -21,8 +22,11 @@
 #include "platform/render/QualitySettings.h"
 #include "player/InputController.h"
 #include "player/OptionsScreen.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSetup.h"
+#include "platform/ui/UiSystem.h"
 #include "app/Platform.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
@@ -210,6 +214,87 @@ TEST_F(HouseOptions, AReboundKeyDrivesItsActionAndTheOldKeyNoLonger) {
   EXPECT_EQ(BoundLabel("key_use"), "U");
 }
 
+// The prompts on screen name the bound keys, and the keys they name are the ones that act.
+TEST_F(HouseOptions, PromptsNameTheBoundKeysAndFollowARebindingAtOnce) {
+  Wake();
+  OptionsRun run(world->engine(), world->home());
+  GameOptions& o = GameOptions::Get();
+  SceneObject* trap = world->scene().Find("TrapCanvas");
+  ASSERT_NE(trap, nullptr);
+  SceneObject* overlay = nullptr;
+  SceneObject* release = nullptr;
+  for (SceneObject* c : trap->children()) {
+    if (c->name == "TrapOverlay") overlay = c;
+    if (c->name == "ReleaseButton") release = c;
+  }
+  ASSERT_TRUE(overlay && release);
+  overlay->SetActive(true);
+  release->SetActive(true);
+  world->Step();
+  Text* caption = nullptr;
+  for (SceneObject* c : overlay->children())
+    if (c->name == "Caption") caption = c->GetComponent<Text>();
+  Text* label = release->GetComponentInChildren<Text>();
+  ASSERT_TRUE(caption && label);
+  // As shipped, the prompts read as they always did.
+  EXPECT_EQ(caption->text, "Caught in a trap! Press F (pad RB) or tap to break free");
+  EXPECT_EQ(label->text, "Break free [F]");
+  int clicks = 0;
+  release->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  auto tap = [&](Key k) {
+    keys().PressKey(k);
+    world->Step();
+    keys().ReleaseKey(k);
+    world->Step();
+  };
+  ASSERT_TRUE(o.SetText("key_release", "<Keyboard>/g"));
+  ASSERT_TRUE(o.SetText("pad_release", "<Gamepad>/leftShoulder"));
+  EXPECT_EQ(caption->text, "Caught in a trap! Press G (pad LB) or tap to break free");
+  EXPECT_EQ(label->text, "Break free [G]");
+  tap(Key::F);
+  EXPECT_EQ(clicks, 0) << "the old key no longer breaks free";
+  tap(Key::G);
+  EXPECT_EQ(clicks, 1);
+  keys().SetGamepadPresent(true);
+  keys().PressButton(GamepadButton::LeftShoulder);
+  world->Step();
+  keys().ReleaseButton(GamepadButton::LeftShoulder);
+  world->Step();
+  EXPECT_EQ(clicks, 2);
+  overlay->SetActive(false);
+  release->SetActive(false);
+
+  // Leaving a hiding place: the button says which keys leave too.
+  SceneObject* exitHide = nullptr;
+  for (SceneObject* c : world->scene().Find("HUD")->children())
+    if (c->name == "ExitHideButton") exitHide = c;
+  ASSERT_NE(exitHide, nullptr);
+  exitHide->SetActive(true);
+  world->Step();
+  Text* leaveKeys = nullptr;
+  for (SceneObject* c : exitHide->children())
+    if (c->name == "Keys") leaveKeys = c->GetComponent<Text>();
+  ASSERT_NE(leaveKeys, nullptr);
+  EXPECT_EQ(leaveKeys->text, "Escape / pad Y");
+  o.SetText("key_leave", "<Keyboard>/q");
+  o.SetText("pad_use", "<Gamepad>/buttonEast");
+  EXPECT_EQ(leaveKeys->text, "Q / pad B");
+  exitHide->SetActive(false);
+
+  // Pausing: the rebound key pauses and resumes, the old one no longer, and the pause screen
+  // names it.
+  ASSERT_TRUE(o.SetText("key_pause", "<Keyboard>/o"));
+  tap(Key::P);
+  EXPECT_EQ(GameClock().timeScale, 1.0f);
+  tap(Key::O);
+  ASSERT_EQ(GameClock().timeScale, 0.0f);
+  SceneObject* pauseKeys = world->scene().Find("ResumeKeys");
+  ASSERT_NE(pauseKeys, nullptr);
+  EXPECT_EQ(pauseKeys->GetComponent<Text>()->text, "O or pad Start: resume");
+  tap(Key::O);
+  EXPECT_EQ(GameClock().timeScale, 1.0f);
+}
+
 TEST(Bindings, AKeyBoundTwiceOnOneDeviceIsAConflict) {
   app::DefineOptions();
   GameOptions& o = GameOptions::Get();
@@ -356,26 +441,74 @@ class OptionsScreenTest : public testing::Test {
 
 }  // namespace
 
-TEST_F(OptionsScreenTest, KeysMoveBetweenRowsChangeValuesAndSwitchPages) {
+TEST_F(OptionsScreenTest, KeysMoveTheFocusStepValuesPressSwitchesAndGoBack) {
   GameOptions& o = GameOptions::Get();
+  EXPECT_EQ(screen->selected(), 0) << "the focus starts on the first row";
   EXPECT_EQ(screen->rows()[0].key, opt::kMasterVolume);
+  Tap(Key::DownArrow);  // the first press only shows the focus
+  EXPECT_EQ(screen->selected(), 0);
   Tap(Key::LeftArrow);
-  EXPECT_FLOAT_EQ(o.Number(opt::kMasterVolume), 0.95f);
-  EXPECT_FLOAT_EQ(SettingsStore(run->store().path()).GetFloat(opt::kMasterVolume), 0.95f) << "saved on change";
-  EXPECT_EQ(screen->ValueText(screen->rows()[0]), "95 %");
-  for (int i = 0; i < RowOf(opt::kVsync); ++i) Tap(Key::DownArrow);
+  EXPECT_FLOAT_EQ(o.Number(opt::kMasterVolume), 0.9f);
+  EXPECT_FLOAT_EQ(SettingsStore(run->store().path()).GetFloat(opt::kMasterVolume), 0.9f) << "saved on change";
+  EXPECT_EQ(screen->ValueText(screen->rows()[0]), "90 %");
+  for (int i = 0; i < RowOf(opt::kFov); ++i) Tap(Key::DownArrow);
+  ASSERT_EQ(screen->selected(), RowOf(opt::kFov));
+  Tap(Key::RightArrow);
+  EXPECT_FLOAT_EQ(o.Number(opt::kFov), 70.0f) << "five degrees a press";
+  for (int i = RowOf(opt::kFov); i < RowOf(opt::kVsync); ++i) Tap(Key::DownArrow);
+  ASSERT_EQ(screen->selected(), RowOf(opt::kVsync));
   Tap(Key::Enter);
   EXPECT_FALSE(o.Flag(opt::kVsync));
   Tap(Key::Tab);
-  EXPECT_EQ(screen->page(), 1);
-  Tap(Key::Enter);  // captions, the first row
+  EXPECT_EQ(screen->selected(), RowOf(opt::kFullscreen)) << "Tab walks in reading order";
+  // Up from the first row reaches the page tabs; the second tab and Enter show its page, and
+  // the focus goes on to its first row.
+  for (int i = 0; i <= RowOf(opt::kFullscreen); ++i) Tap(Key::UpArrow);
+  for (int i = 0; i < 3; ++i) Tap(Key::LeftArrow);
+  Tap(Key::RightArrow);
+  Tap(Key::Enter);
+  ASSERT_EQ(screen->page(), 1);
+  ASSERT_EQ(screen->selected(), RowOf(opt::kCaptions));
+  Tap(Key::Enter);
   EXPECT_TRUE(o.Flag(opt::kCaptions));
   Tap(Key::DownArrow);
-  Tap(Key::RightArrow);
+  Tap(Key::Enter);
   EXPECT_EQ(o.Text(opt::kCaptionSize), "large");
   Tap(Key::Escape);
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(screen->gameObject().activeSelf());
+}
+
+TEST_F(OptionsScreenTest, ThePadMovesPressesSwitchesPagesAndGoesBack) {
+  GameOptions& o = GameOptions::Get();
+  keys().SetGamepadPresent(true);
+  auto pad = [&](GamepadButton b) {
+    keys().PressButton(b);
+    world->Step();
+    keys().ReleaseButton(b);
+    world->Step();
+  };
+  pad(GamepadButton::DpadDown);  // shows the focus
+  for (int i = 0; i < RowOf(opt::kShowFps); ++i) pad(GamepadButton::DpadDown);
+  ASSERT_EQ(screen->selected(), RowOf(opt::kShowFps));
+  pad(GamepadButton::South);
+  EXPECT_TRUE(o.Flag(opt::kShowFps));
+  pad(GamepadButton::RightShoulder);
+  EXPECT_EQ(screen->page(), 1);
+  pad(GamepadButton::RightShoulder);
+  pad(GamepadButton::RightShoulder);
+  ASSERT_EQ(screen->page(), 3);
+  EXPECT_EQ(screen->selected(), 0) << "the page's first row takes the focus";
+  // The stick moves the focus too.
+  keys().SetLeftStick({0, -1});
+  world->Step();
+  keys().SetLeftStick({0, 0});
+  world->Step();
+  EXPECT_EQ(screen->selected(), 1);
+  pad(GamepadButton::LeftShoulder);
+  EXPECT_EQ(screen->page(), 2);
+  pad(GamepadButton::East);
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(OptionsScreenTest, AMouseClickAndAFingerTapFlipASwitch) {
@@ -399,35 +532,50 @@ TEST_F(OptionsScreenTest, AMouseClickAndAFingerTapFlipASwitch) {
 TEST_F(OptionsScreenTest, ABindingTakesTheNextKeyWarnsOfAConflictAndResets) {
   GameOptions& o = GameOptions::Get();
   screen->ShowPage(2);
+  world->Step();
   screen->Select(RowOf("key_pick_up"));
   Tap(Key::Enter);
   EXPECT_EQ(screen->capturing(), RowOf("key_pick_up"));
-  Tap(Key::F);
+  Tap(Key::G);
   EXPECT_EQ(screen->capturing(), -1);
-  EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/f");
-  EXPECT_EQ(screen->ValueText(screen->rows()[std::size_t(RowOf("key_pick_up"))]), "F");
+  EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/g");
+  EXPECT_EQ(screen->ValueText(screen->rows()[std::size_t(RowOf("key_pick_up"))]), "G");
   EXPECT_TRUE(screen->warning().empty());
-  screen->Activate();
+  world->Step();
+  EXPECT_EQ(screen->selected(), RowOf("key_pick_up")) << "the focus comes back to the row";
+  // Enter can be bound too: the key taken neither presses the row again nor moves.
+  Tap(Key::Enter);
+  Tap(Key::Enter);
+  EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/enter");
+  world->Step(2);
+  EXPECT_EQ(screen->capturing(), -1);
+  Tap(Key::Enter);
   Tap(Key::C);
   EXPECT_NE(screen->warning().find("Drop"), std::string::npos) << screen->warning();
-  // Escape gives up waiting and keeps the binding.
-  screen->Activate();
+  // Escape gives up waiting and keeps the binding; it does not close the screen.
+  Tap(Key::Enter);
   Tap(Key::Escape);
   EXPECT_EQ(o.Text("key_pick_up"), "<Keyboard>/c");
+  world->Step(2);
   EXPECT_EQ(closed, 0);
-  o.Reset("key_pick_up");
-  world->Step();
+  EXPECT_TRUE(screen->gameObject().activeSelf());
+  // The row's own Reset, by the arrow to its right.
+  Tap(Key::RightArrow);
+  Tap(Key::Enter);
+  EXPECT_TRUE(o.IsDefault("key_pick_up"));
   EXPECT_TRUE(screen->warning().empty());
   // The pad page takes pad buttons.
   screen->ShowPage(3);
+  world->Step();
   screen->Select(RowOf("pad_use"));
-  screen->Activate();
+  screen->Activate(RowOf("pad_use"));
   keys().SetGamepadPresent(true);
   keys().PressButton(GamepadButton::RightShoulder);
   world->Step();
   keys().ReleaseButton(GamepadButton::RightShoulder);
   world->Step();
   EXPECT_EQ(BoundLabel("pad_use"), "RB");
+  EXPECT_EQ(screen->page(), 3) << "the shoulder was taken, not used to turn the page";
 }
 
 TEST_F(OptionsScreenTest, ResetToDefaultsBringsBackTheGameAsItShips) {
@@ -490,6 +638,75 @@ TEST(OptionsScreenInTheMenu, AClickOpensItInPlaceOfTheMenuAndBackReturns) {
   EXPECT_FALSE(options->activeSelf());
   EXPECT_TRUE(menu->activeSelf());
   EXPECT_EQ(world->engine().activeSceneIndex(), names::scene::kMenu);
+}
+
+namespace {
+
+// Tab through the panel on screen until the named control holds the focus.
+bool TabTo(test::TestWorld& world, std::string_view name) {
+  UiSystem* ui = world.scene().System<UiSystem>();
+  for (int i = 0; i < 40; ++i) {
+    Selectable* f = ui->focus().focused();
+    if (f && f->gameObject().name == name && ui->focus().markVisible()) return true;
+    test::TapKey(world, Key::Tab);
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(OptionsScreenInTheMenu, KeysAloneOpenItChangeAValueAndComeBack) {
+  auto world = test::MakeGameWorld();
+  OptionsRun run(world->engine(), world->home());
+  ASSERT_TRUE(test::LoadMenu(*world));
+  test::TapKey(*world, Key::Space);  // the title screen takes any key
+  world->RunFor(2.1f);
+  SceneObject* menu = world->scene().Find("MainMenu");
+  ASSERT_TRUE(menu && menu->activeSelf());
+  ASSERT_TRUE(TabTo(*world, "OptionsButton"));
+  test::TapKey(*world, Key::Enter);
+  SceneObject* options = world->scene().Find("OptionsScreen");
+  ASSERT_TRUE(options && options->activeSelf());
+  auto* screen = options->GetComponent<OptionsScreen>();
+  EXPECT_EQ(screen->selected(), 0);
+  test::TapKey(*world, Key::LeftArrow);
+  EXPECT_FLOAT_EQ(GameOptions::Get().Number(opt::kMasterVolume), 0.9f);
+  test::TapKey(*world, Key::Escape);
+  EXPECT_FALSE(options->activeSelf());
+  EXPECT_TRUE(menu->activeSelf());
+  EXPECT_NE(world->scene().System<UiSystem>()->focus().focused(), nullptr) << "the menu has the focus again";
+}
+
+TEST_F(HouseOptions, ThePauseScreensOptionsByKeysAndBackAndResumingLeavesThem) {
+  Wake();
+  Screen::Set(1280, 720);
+  OptionsRun run(world->engine(), world->home());
+  test::TapKey(*world, Key::Escape);
+  ASSERT_EQ(GameClock().timeScale, 0.0f);
+  SceneObject* pauseCanvas = world->scene().Find("PauseCanvas");
+  ASSERT_TRUE(pauseCanvas && pauseCanvas->activeSelf());
+  ASSERT_TRUE(TabTo(*world, "OptionsButton"));
+  test::TapKey(*world, Key::Enter);
+  SceneObject* options = world->scene().Find("OptionsScreen");
+  ASSERT_TRUE(options && options->activeSelf());
+  EXPECT_FALSE(pauseCanvas->activeSelf());
+  auto* screen = options->GetComponent<OptionsScreen>();
+  EXPECT_EQ(screen->selected(), 0);
+  test::TapKey(*world, Key::DownArrow);
+  test::TapKey(*world, Key::LeftArrow);
+  EXPECT_FLOAT_EQ(GameOptions::Get().Number(opt::kMusicVolume), 0.9f);
+  test::TapKey(*world, Key::Escape);
+  EXPECT_FALSE(options->activeSelf());
+  EXPECT_TRUE(pauseCanvas->activeSelf());
+  EXPECT_EQ(GameClock().timeScale, 0.0f) << "still paused";
+  // P resumes the game even with the options showing, and takes them away.
+  ASSERT_TRUE(TabTo(*world, "OptionsButton"));
+  test::TapKey(*world, Key::Enter);
+  ASSERT_TRUE(options->activeSelf());
+  test::TapKey(*world, Key::P);
+  EXPECT_EQ(GameClock().timeScale, 1.0f);
+  EXPECT_FALSE(options->activeSelf());
+  EXPECT_FALSE(pauseCanvas->activeSelf());
 }
 
 TEST_F(HouseOptions, TouchButtonSizeScalesTheOnScreenControls) {

@@ -79,6 +79,11 @@ def pause_screen(scene):
                [call("optionsScreen", "OptionsScreen", "Open")]),
         button(scene, "MenuButton", "pauseMenuButton", (0, -170), "Back to menu",
                [call("gameRun", "SceneController", "ChangeScene", 0)]),
+        # The pause keys as the player has them bound (options).
+        ui(scene, "ResumeKeys", CENTER, (0, -240), (700, 30), oid="pauseKeys",
+           comps=[{"type": "Text", "text": "", "fontSize": 20, "alignment": "Center", "color": DIM,
+                   "raycastTarget": False},
+                  {"type": "KeyPrompt", "text": "{key_pause} or pad {pad_pause}: resume"}]),
     ]
     return obj(scene, "PauseCanvas", oid="pauseCanvas", active=False,
                comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 30},

@@ -67,6 +67,8 @@ def trap_template(scene):
 
 
 RELEASE_KEYS = ["<Keyboard>/f", "<Gamepad>/rightShoulder"]
+# The player's bindings for the release (options); the prompts name whatever they are bound to.
+RELEASE_SLOTS = ["key_release", "pad_release"]
 
 
 def trap_canvas(scene):
@@ -76,7 +78,9 @@ def trap_canvas(scene):
         ui(scene, "Tint", ((0, 0), (1, 1)), (0, 0), (0, 0), oid=False,
            comps=[{"type": "Image", "color": [0.35, 0.0, 0.0, 0.22], "raycastTarget": False}]),
         ui(scene, "Caption", CENTER, (0, 150), (900, 44), oid=False,
-           comps=[dict(text, text="Caught in a trap! Press F (pad RB) or tap to break free")]),
+           comps=[dict(text, text="Caught in a trap! Press F (pad RB) or tap to break free"),
+                  {"type": "KeyPrompt",
+                   "text": "Caught in a trap! Press {key_release} (pad {pad_release}) or tap to break free"}]),
         ui(scene, "BarBack", CENTER, (0, 95), (520, 30), oid=False,
            comps=[{"type": "Image", "picture": "rounded", "color": [0.1, 0.1, 0.1, 0.8], "raycastTarget": False}],
            children=[ui(scene, "Bar", ((0, 0), (1, 1)), (0, 0), (-8, -8), oid="trapBar",
@@ -87,9 +91,10 @@ def trap_canvas(scene):
                  comps=[{"type": "Image", "picture": "rounded", "color": [0.35, 0.08, 0.07, 0.9]},
                         {"type": "Button"},
                         # The key and pad button press it through its own click.
-                        {"type": "Shortcut", "controls": RELEASE_KEYS}],
+                        {"type": "Shortcut", "controls": RELEASE_KEYS}, {"type": "BoundShortcut", "slots": RELEASE_SLOTS}],
                  children=[ui(scene, "Label", ((0, 0), (1, 1)), (0, 0), (0, 0), oid=False,
-                              comps=[dict(text, text="Break free [F]", fontSize=30)])])
+                              comps=[dict(text, text="Break free [F]", fontSize=30),
+                                     {"type": "KeyPrompt", "text": "Break free [{key_release}]"}])])
     return obj(scene, "TrapCanvas", oid="trapCanvas",
                comps=[{"type": "Canvas", "referenceResolution": [1280, 720], "sortOrder": 3}],
                children=[overlay, release])

@@ -306,7 +306,12 @@ def build_hud(scene):
                   {"type": "Button", "onClick": [{"target": "gameRun", "component": "GameController", "op": "ExitHide"}]}],
            children=[ui(scene, "Label", ((0, 0), (1, 1)), (0, 0), (0, 0), oid=False,
                         comps=[{"type": "Text", "text": "Leave", "fontSize": 24, "alignment": "Center",
-                                "color": [0.9, 0.9, 0.9, 1], "raycastTarget": False}])]),
+                                "color": [0.9, 0.9, 0.9, 1], "raycastTarget": False}]),
+                     # The keys that leave too, as the player has them bound (options).
+                     ui(scene, "Keys", ((0, 0), (1, 0)), (0, -14), (40, 24), oid="exitHideKeys",
+                        comps=[{"type": "Text", "text": "", "fontSize": 18, "alignment": "Center",
+                                "color": [0.9, 0.9, 0.9, 0.85], "raycastTarget": False},
+                               {"type": "KeyPrompt", "text": "{key_leave} / pad {pad_use}"}])]),
         ui(scene, "Message", ((0.5, 0), (0.5, 0)), (0, 120), (1200, 48), oid="message",
            comps=[{"type": "Text", "text": "", "fontSize": 30, "alignment": "Center", "color": [0.95, 0.9, 0.85, 1],
                    "raycastTarget": False, "enabled": False}]),

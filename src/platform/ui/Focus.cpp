@@ -187,7 +187,9 @@ void FocusNavigator::Update(const InputDevices* input, Selectable* hovered, floa
   } else if (act) {
     Selectable* f = focused_.Get();
     int dx = d == Dir::Left ? -1 : d == Dir::Right ? 1 : 0, dy = d == Dir::Up ? 1 : d == Dir::Down ? -1 : 0;
-    if (!f || !f->OnMoveStep(dx, dy)) Move(d, candidates);
+    // The focused control went away (a page switched under it): start again at the top.
+    if (!f) Tab(false, candidates);
+    else if (!f->OnMoveStep(dx, dy)) Move(d, candidates);
   } else if (tabPressed) {
     Tab(k.IsDown(Key::LeftShift) || k.IsDown(Key::RightShift), candidates);
   }
