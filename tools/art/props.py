@@ -477,6 +477,30 @@ def wheel():
     export("Wheel")
 
 
+def fir_tree():
+    """The living room's potted fir: tiers of drooping branches on a trunk, in a pot."""
+    needles = mat("fabric", (0.10, 0.26, 0.12), 0.9)
+    cyl(0.2, 0.3, (0, 0, 0.15), mat("pot", (0.42, 0.22, 0.14), 0.6), verts=20, bevel=0.02)
+    cyl(0.05, 0.5, (0, 0, 0.45), DARKWOOD(), verts=10)
+    for i, (r, z) in enumerate([(0.72, 0.55), (0.62, 0.85), (0.5, 1.12), (0.38, 1.38), (0.25, 1.6)]):
+        o = cone(r, 0.04, 0.5, (0, 0, z + 0.2), needles, verts=14)
+        o.rotation_euler = (0, 0, math.radians(i * 17))
+        rumple(o, 0.06, 40 + i)
+    export("FirTree")
+
+
+def tree_garland():
+    """Gold tinsel spiralling down the fir (the seasonal decorations put it on the tree)."""
+    gold = mat("tinsel", (0.85, 0.68, 0.25), 0.25)
+    n = 90
+    for k in range(n):
+        t = k / (n - 1)
+        a = t * 4 * 2 * math.pi
+        r = 0.58 - 0.38 * t
+        sphere(0.022, (r * math.cos(a), r * math.sin(a), 0.5 + 1.15 * t), gold, segs=6)
+    export("TreeGarland")
+
+
 # Carryable items. Each model's origin is the middle of the item's collider box; the long axis
 # runs along x, flat items lie in the floor plane (Blender's xy).
 
@@ -624,7 +648,7 @@ ITEM_MODELS = [item_gear, item_screwdriver, item_front_door_key, item_car_key, i
 
 
 PROPS = [bed, nightstand, sofa, armchair, table, chair, stove, fridge, island, bath, basin, desk, bookcase,
-         workbench, shelves_cans, window_frame, door_frame, car_body, wheel,
+         workbench, shelves_cans, window_frame, door_frame, car_body, wheel, fir_tree, tree_garland,
          lambda: counter("CounterSink", 3.0, with_sink=True), lambda: counter("CounterHob", 3.0, with_hob=True),
          lambda: picture("PictureA", 0.8, 0.6, (0.35, 0.32, 0.25)),
          lambda: picture("PictureB", 0.5, 0.7, (0.25, 0.28, 0.35))] + ITEM_MODELS

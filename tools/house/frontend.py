@@ -138,17 +138,17 @@ def decorations(scene):
     mats = ["TreeBulbRed", "TreeBulbBlue", "TreeBulbGreen", "TreeBulbYellow"]
     for i in range(16):
         a = i * 2.4
-        h = 0.35 + 1.3 * i / 15
-        r = 0.5 - 0.22 * i / 15
+        h = 0.55 + 1.15 * i / 15
+        r = 0.56 - 0.34 * i / 15
         bulbs.append(obj(scene, f"Bulb{i}", oid=False, pos=(math.cos(a) * r, h, math.sin(a) * r), scale=(0.07, 0.07, 0.07),
                          comps=[{"type": "MeshFilter", "mesh": "sphere"},
                                 {"type": "MeshRenderer", "material": mats[i % 4]}]))
-    star = box(scene, "Star", (0, 1.95, 0), (0.16, 0.16, 0.05), [1.0, 0.85, 0.3], None, None, collide=False,
+    star = box(scene, "Star", (0, 2.1, 0), (0.16, 0.16, 0.05), [1.0, 0.85, 0.3], None, None, collide=False,
                mesh="sphere", extra={"_Emission": 0.8})
     # The garland around the tree carries the blinking: its renderer says when the tree is on screen.
-    garland = box(scene, "Garland", (0, 0.9, 0), (0.95, 1.7, 0.95), [0.1, 0.35, 0.12], None, None, collide=False,
-                  mesh="cylinder",
-                  extra_comps=[{"type": "PiscaPiscaArvore", "allMaterials": mats, "TimePisca": 0.6}])
+    garland = obj(scene, "Garland", oid=False, comps=[
+        {"type": "MeshFilter", "mesh": "models/TreeGarland.glb#0"}, {"type": "MeshRenderer"}, {"type": "ModelMaterial"},
+        {"type": "PiscaPiscaArvore", "allMaterials": mats, "TimePisca": 0.6}])
     tree = obj(scene, "TreeLights", oid="treeLights", pos=(x, 0, z), children=[garland] + bulbs + [star])
     presents = []
     for i, (dx, dz, col) in enumerate([(-0.6, -0.5, [0.7, 0.1, 0.1]), (-0.2, -0.7, [0.1, 0.4, 0.7]),
