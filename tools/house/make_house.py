@@ -103,19 +103,56 @@ def build_door_frames(scene):
 GARAGE_X = 19  # the garage starts east of this wall
 
 
+def wall_pieces(a, b, openings):
+    """A wall's solid pieces along its run: (from, to, bottom, top); lintels over openings."""
+    cuts = sorted((c - w / 2, c + w / 2, h) for c, w, h, _ in openings)
+    pos = a
+    pieces = []
+    for lo, hi, h in cuts:
+        if lo > pos:
+            pieces.append((pos, lo, 0, WALL_H))
+        pieces.append((lo, hi, h, WALL_H))  # lintel above the opening
+        pos = hi
+    if pos < b:
+        pieces.append((pos, b, 0, WALL_H))
+    return pieces
+
+
+def room_at(x, z):
+    for name, ((x0, z0, x1, z1), _tex, _col) in ROOMS.items():
+        if x0 < x < x1 and z0 < z < z1:
+            return name
+    return None
+
+
+def build_skirting(scene):
+    """A skirting board along the foot of every papered wall, inside the house, stopping at the
+    door frames. One shared material, drawn instanced."""
+    out = []
+    h, t = 0.1, 0.015
+    for axis, fixed, a, b, openings in WALLS:
+        for lo, hi, y0, _y1 in wall_pieces(a, b, openings):
+            if y0 > 0:
+                continue
+            mid = (lo + hi) / 2
+            for side in (-1, 1):
+                at = fixed + side * (WALL_T / 2 + t / 2)
+                x, z = (mid, fixed + side * 0.3) if axis == "x" else (fixed + side * 0.3, mid)
+                if room_at(x, z) in (None, "Garage"):
+                    continue
+                center, size = ((mid, h / 2, at), (hi - lo, h, t)) if axis == "x" else ((at, h / 2, mid), (t, h, hi - lo))
+                board = box(scene, "Skirting", center, size, [0.24, 0.16, 0.1], "wood", 1.0, collide=False)
+                board["components"][1]["enableInstancing"] = True
+                board.pop("id", None)
+                scene.ids.discard("Skirting")
+                out.append(board)
+    return out
+
+
 def build_walls(scene):
     out = []
     for axis, fixed, a, b, openings in WALLS:
-        cuts = sorted((c - w / 2, c + w / 2, h) for c, w, h, _ in openings)
-        pos = a
-        pieces = []
-        for lo, hi, h in cuts:
-            if lo > pos:
-                pieces.append((pos, lo, 0, WALL_H))
-            pieces.append((lo, hi, h, WALL_H))  # lintel above the opening
-            pos = hi
-        if pos < b:
-            pieces.append((pos, b, 0, WALL_H))
+        pieces = wall_pieces(a, b, openings)
         # The garage's own shell is bare brick; the wall it shares with the house gets a brick
         # facing on the garage side, so neither room is papered like the other.
         garage = (axis == "x" and a >= GARAGE_X) or (axis == "z" and fixed > GARAGE_X)
@@ -516,6 +553,7 @@ def main():
     objects.append(obj(scene, "Lights", children=build_lights(scene)))
     objects.append(obj(scene, "Doors", children=build_doors(scene)))
     objects.append(obj(scene, "DoorFrames", children=build_door_frames(scene)))
+    objects.append(obj(scene, "Skirting", children=build_skirting(scene)))
     objects.extend(build_player(scene))
     objects.extend(build_wife_world(scene))
     objects.extend(build_run(scene))
