@@ -153,7 +153,7 @@ void OptionsScreen::AddRow(int page, const std::string& key, const std::string& 
       fd::SceneObject* b = PushButton(o, "", control, controlSize, [this, page, index] {
         if (page_ == page) Step(index, 1);
       });
-      row.value = b->GetComponentInChildren<fd::Text>();
+      row.value = b->GetComponentInChildren<fd::Text>(true);
       row.control = b->GetComponent<fd::Button>();
       break;
     }
@@ -161,7 +161,7 @@ void OptionsScreen::AddRow(int page, const std::string& key, const std::string& 
       fd::SceneObject* b = PushButton(o, "", control, controlSize, [this, page, index] {
         if (page_ == page) Activate(index);
       });
-      row.value = b->GetComponentInChildren<fd::Text>();
+      row.value = b->GetComponentInChildren<fd::Text>(true);
       row.control = b->GetComponent<fd::Button>();
       PushButton(o, "Reset", {control.x + controlSize.x + 12, -5}, {90, controlSize.y}, [key] {
         fd::GameOptions::Get().Reset(key);

@@ -1,6 +1,7 @@
 // Options taking effect in the real game: the command line, the house's camera and look, the
 // bindings, the sound mixer and the final picture, and a run that an empty options file
 // leaves exactly as it was.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -20,6 +21,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Window.h"
 #include "player/InputController.h"
 #include "player/OptionsScreen.h"
 #include "platform/ui/Button.h"
@@ -386,6 +388,64 @@ std::vector<float> RecordedRun(bool emptyOptionsFile) {
 
 }  // namespace
 
+namespace {
+
+// Hands the window what the display did (a fullscreen switch arrives as size events).
+void PumpWindow(Window& window, int wantW, int wantH) {
+  for (int i = 0; i < 100 && (window.drawableWidth() != wantW || window.drawableHeight() != wantH); ++i) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) window.HandleEvent(e);
+    SDL_Delay(10);
+  }
+}
+
+}  // namespace
+
+// Under the tests' offscreen driver and, checked by hand, under a real X server (Xvfb):
+//   SDL_VIDEODRIVER=x11 DISPLAY=:N options_tests --gtest_filter='WindowOptions.*'
+TEST(WindowOptions, VsyncAndFullscreenApplyLiveToTheWindow) {
+  test::RenderFixture f(640, 360);
+  if (!f.hasWindow()) GTEST_SKIP() << "no GL window here";
+  Window& window = *f.window();
+  OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-window-" + std::to_string(::getpid())), {}, &window);
+  GameOptions& o = GameOptions::Get();
+  // A software X server may have no swap control at all; then there is nothing to switch.
+  bool swapControl = SDL_GL_SetSwapInterval(1) == 0;
+  o.SetFlag(opt::kVsync, false);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+  o.SetFlag(opt::kVsync, true);
+  if (swapControl) EXPECT_NE(SDL_GL_GetSwapInterval(), 0);
+  else std::fprintf(stderr, "this GL has no swap control: vsync on cannot be seen here\n");
+  o.SetFlag(opt::kVsync, false);
+  EXPECT_EQ(SDL_GL_GetSwapInterval(), 0);
+
+  SDL_DisplayMode desk{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window.sdlWindow())), &desk), 0);
+  o.SetFlag(opt::kFullscreen, true);
+  PumpWindow(window, desk.w, desk.h);
+  EXPECT_TRUE(window.fullscreen());
+  EXPECT_TRUE(SDL_GetWindowFlags(window.sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_EQ(window.drawableWidth(), desk.w);
+  EXPECT_EQ(window.drawableHeight(), desk.h);
+  EXPECT_EQ(Screen::width(), desk.w) << "the game lays out for the new size";
+  o.SetFlag(opt::kFullscreen, false);
+  PumpWindow(window, 640, 360);
+  EXPECT_FALSE(window.fullscreen());
+  EXPECT_FALSE(SDL_GetWindowFlags(window.sdlWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+  EXPECT_EQ(window.drawableWidth(), 640);
+  EXPECT_EQ(window.drawableHeight(), 360);
+
+  // F11 in the window is written back into the option.
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  window.HandleEvent(f11);
+  app::SyncWindowOptions(window);
+  EXPECT_TRUE(o.Flag(opt::kFullscreen));
+  o.SetFlag(opt::kFullscreen, false);
+  EXPECT_FALSE(window.fullscreen());
+}
+
 TEST(DefaultOptions, AnEmptyOptionsFileChangesNothingInARecordedRun) {
   std::vector<float> plain = RecordedRun(false);
   std::vector<float> withFile = RecordedRun(true);
@@ -669,6 +729,11 @@ TEST(OptionsScreenInTheMenu, KeysAloneOpenItChangeAValueAndComeBack) {
   ASSERT_TRUE(options && options->activeSelf());
   auto* screen = options->GetComponent<OptionsScreen>();
   EXPECT_EQ(screen->selected(), 0);
+  // Built when the hidden screen first showed: every control shows its value.
+  for (const OptionsScreen::Row& r : screen->rows()) {
+    ASSERT_TRUE(r.value) << r.key;
+    EXPECT_EQ(r.value->text, screen->ValueText(r)) << r.key;
+  }
   test::TapKey(*world, Key::LeftArrow);
   EXPECT_FLOAT_EQ(GameOptions::Get().Number(opt::kMasterVolume), 0.9f);
   test::TapKey(*world, Key::Escape);

@@ -100,7 +100,13 @@ void Window::SetVsync(bool on) {
 
 void Window::SetFullscreen(bool on) {
   if (!window_) return;
-  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
+  if (on && !fullscreen_) SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+    // Without a window manager (a bare X server, the offscreen driver) leaving fullscreen
+    // keeps the desktop's size; the window goes back to the size it had.
+    if (!on && fullscreen_ && windowedW_ > 0 && windowedH_ > 0) SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    fullscreen_ = on;
+  }
   RefreshDrawableSize();
 }
 

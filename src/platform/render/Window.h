@@ -57,6 +57,7 @@ class Window {
   void* context_ = nullptr;
   int drawableW_ = 0, drawableH_ = 0;
   bool fullscreen_ = false;
+  int windowedW_ = 0, windowedH_ = 0;  // the size before fullscreen, restored after it
   int fpsCap_ = 0;
   std::uint64_t lastSwapTicks_ = 0;
   bool ownsVideo_ = false;
