@@ -108,7 +108,8 @@ void BotSession::AfterFrame(fd::Engine& engine) {
     }
     faults_ += checks_.Check(*scene, fd::GameClock().deltaTime(), seconds_);
     WifeIA* wife = WifeIA::instance.Get();
-    if (std::getenv("FD_BOT_TRACE") && std::fmod(seconds_, 1.0) < fd::GameClock().deltaTime()) {
+    if (std::getenv("FD_BOT_TRACE") &&
+        (std::fmod(seconds_, 1.0) < fd::GameClock().deltaTime() || (std::getenv("FD_BOT_TRACE_ALL") && wife && wife->isFollowingPlayer))) {
       fd::SceneObject* p = scene->FindWithTag("Player");
       fd::Vec3 pp = p ? p->position() : fd::Vec3{}, wp = wife ? wife->gameObject().position() : fd::Vec3{};
       std::fprintf(stderr, "t=%4.0f %-28s player (%5.1f %5.1f) wife (%5.1f %5.1f) follow %d got %d\n", seconds_,

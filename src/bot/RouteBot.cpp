@@ -14,16 +14,20 @@
 #include "names/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Shortcut.h"
 #include "player/InputController.h"
 #include "player/PlayerController.h"
+#include "player/PlayerOptions.h"
 #include "puzzles/GaragePuzzles.h"
 #include "puzzles/PuzzlePieces.h"
 #include "puzzles/ToolPuzzles.h"
+#include "wife/ViewWife.h"
 #include "wife/WifeIA.h"
 
 namespace bot {
@@ -116,12 +120,30 @@ DrawerScript* DrawerOf(SceneObject* o) {
   return nullptr;
 }
 
-/// A clear line from her eyes to p: what she would see.
+// Her sight: the line starts a metre above her feet and reaches 12 units (her prefab's range).
+constexpr float kHerEye = 1.0f;
+constexpr float kHerRange = 12.0f;
+// The player's body centre stands this far above the navigation mesh.
+constexpr float kBody = 0.85f;
+constexpr float kMySpeed = 3.0f;
+
+/// A clear line from her eyes (she standing at wife) to p: what she would see if she looked.
 bool SheSees(fd::Scene& scene, Vec3 wife, Vec3 p) {
   auto* physics = scene.System<fd::PhysicsWorld>();
+  if (!physics || Distance(wife, p) > kHerRange) return false;
   fd::RaycastHit hit;
-  Vec3 eye = wife + Vec3{0, 1.6f, 0};
-  return physics && !(physics->Linecast(eye, p, kSightMask & ~(1u << 12), hit) && Distance(hit.point, p) > 0.3f);
+  Vec3 eye = wife + Vec3{0, kHerEye, 0};
+  // Her own sight's layers (items and her body are no wall), my body left out: I am not there yet.
+  ViewWife* view = ViewWife::instance.Get();
+  const std::uint32_t mask = (view ? view->layerMaskIgnore : kSightMask & ~(1u << fd::names::layer::kWifeIndex)) &
+                             ~(1u << fd::names::layer::kPlayerIndex);
+  return !(physics->Linecast(eye, p, mask, hit, fd::QueryTriggers::Ignore) && Distance(hit.point, p) > 0.3f);
+}
+
+/// A key a slot of the player's bindings reads, or the given one when it is bound to no key.
+Key BoundKey(const char* slot, Key fallback) {
+  auto c = BoundControl(slot);
+  return c && c->id == fd::Control::Id::Key ? static_cast<Key>(c->index) : fallback;
 }
 
 /// The walk passes within reach of her (she would meet me on the way).
@@ -166,7 +188,7 @@ RouteBot::RouteBot(std::vector<RouteStep> steps, std::uint64_t seed)
     : steps_(std::move(steps)), rng_(seed * 2654435761u + 17) {}
 
 void RouteBot::Release(fd::VirtualDevices& v) {
-  for (Key k : {Key::W, Key::A, Key::S, Key::D}) v.ReleaseKey(k);
+  for (Key k : {keys_.forward, keys_.left, keys_.back, keys_.right}) v.ReleaseKey(k);
 }
 
 void RouteBot::Tap(fd::VirtualDevices& v, Key key) {
@@ -176,17 +198,30 @@ void RouteBot::Tap(fd::VirtualDevices& v, Key key) {
 }
 
 void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
-  // Hidden: stay put until she has gone off, then leave with Escape.
+  keys_ = {BoundKey("key_forward", Key::W), BoundKey("key_back", Key::S),   BoundKey("key_left", Key::A),
+           BoundKey("key_right", Key::D),   BoundKey("key_use", Key::Space), BoundKey("key_pick_up", Key::E),
+           BoundKey("key_drop", Key::C),    BoundKey("key_leave", Key::Escape)};
+  badHideFor_ -= dt;
+  // Hidden: stay put until she has gone off and would not see me step out, then leave.
   for (HideScript* h : scene.FindObjectsOfType<HideScript>()) {
     if (!h->isHidding) continue;
     Release(v);
     doing_ = "hiding";
     hideTime_ += dt;
-    WifeIA* wife = WifeIA::instance.Get();
-    bool near = wife && wife->gameObject().activeInHierarchy() &&
-                (wife->isFollowingPlayer || Flat(wife->gameObject().position(), h->gameObject().position()) < 6.0f);
-    if ((!near && hideTime_ > 3.0f) || hideTime_ > 30.0f) {
-      Tap(v, Key::Escape);
+    // She saw me get in: the place hides nothing, out again and away.
+    if (!PlayerController::isHidding && hideTime_ > 0.2f) {
+      Tap(v, keys_.leave);
+      badHide_ = &h->gameObject();
+      badHideFor_ = 6.0f;
+      hideTime_ = 0;
+      planned_ = false;
+      return;
+    }
+    UpdateThreat(scene, lastFeet_, dt);
+    bool near = threat_.active && (threat_.chasing || threat_.pathTo < 7.0f ||
+                                   (threat_.pathTo < 12.0f && Exposed(scene, lastFeet_, 3.0f)));
+    if ((!near && hideTime_ > 2.0f) || hideTime_ > 45.0f) {
+      Tap(v, keys_.leave);
       hideTime_ = 0;
       fleeTime_ = 0;
       planned_ = false;
@@ -197,16 +232,27 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   SceneObject* player = scene.FindWithTag("Player");
   auto* input = player ? player->GetComponent<InputController>() : nullptr;
   auto* controller = player ? player->GetComponent<PlayerController>() : nullptr;
-  // Held by a floor trap: its release button shows, and its key presses it.
-  if (SceneObject* release = scene.Find("ReleaseButton"); release && player && !PlayerController::canMove) {
+  // Held by a floor trap: its release button shows, and the control it is bound to presses it.
+  SceneObject* release = scene.Find("ReleaseButton");
+  auto* releaseShortcut = release ? release->GetComponent<fd::Shortcut>() : nullptr;
+  auto pressRelease = [&](bool down) {
+    if (!releaseShortcut) return false;
+    for (const fd::ControlPathSetting& c : releaseShortcut->controls) {
+      if (c.control.id == fd::Control::Id::Key) v.SetKey(static_cast<Key>(c.control.index), down);
+      else if (c.control.id == fd::Control::Id::GamepadButton) v.SetButton(static_cast<fd::GamepadButton>(c.control.index), down);
+      else continue;
+      return true;
+    }
+    return false;
+  };
+  if (release && player && !PlayerController::canMove) {
     Release(v);
     releaseDown_ = !releaseDown_;
-    v.SetKey(Key::F, releaseDown_);
-    doing_ = "breaking free";
+    doing_ = pressRelease(releaseDown_) ? "breaking free" : "held (nothing presses the release)";
     return;
   }
   if (releaseDown_) {
-    v.ReleaseKey(Key::F);
+    pressRelease(false);
     releaseDown_ = false;
   }
   if (!player || !input || !input->isActiveAndEnabled() || !controller || !PlayerController::canMove) {
@@ -231,16 +277,26 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   cooldown_ = std::max(0.0f, cooldown_ - dt);
   replanIn_ -= dt;
 
-  // The Wife on my heels: get away first.
-  if (WifeIA* wife = WifeIA::instance.Get(); wife && wife->isActiveAndEnabled() && !wife->wasGot) {
-    Vec3 w = wife->gameObject().position();
-    bool chasing = wife->isFollowingPlayer && Flat(w, feet) < 10.0f;
-    if (chasing) fleeTime_ = 2.0f;
+  // The Wife: on my heels, get away; near or about to see me, out of her way first.
+  UpdateThreat(scene, feet, dt);
+  if (threat_.active) {
+    if (threat_.chasing) fleeTime_ = 2.0f;
     else fleeTime_ -= dt;
-    if (fleeTime_ > 0 && !PlayerController::isHidding) {
-      Flee(scene, v, dt, feet, w);
+    if (fleeTime_ > 0) {
+      evading_ = false;
+      Flee(scene, v, dt, feet);
       return;
     }
+    if (Threatened(scene, feet)) calm_ = 0;
+    else calm_ += dt;
+    if (calm_ < 1.0f) {
+      Evade(scene, v, dt, feet);
+      return;
+    }
+  }
+  if (evading_) {
+    evading_ = false;
+    planned_ = false;
   }
 
   const auto& steps = steps_;
@@ -261,7 +317,7 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
       // Wrong thing in the hand: put it down where I stand.
       if (cooldown_ <= 0) {
         Release(v);
-        Tap(v, Key::C);
+        Tap(v, keys_.drop);
         cooldown_ = 0.5f;
       }
       doing_ = "dropping " + carried->gameObject().fileId();
@@ -312,9 +368,13 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
   int offMesh = 0, far = 0, hidden = 0, noPath = 0;
   // First a spot that sees the target itself; failing that, one that sees the drawer or door
   // that hides it, to open first.
-  for (bool lenient : {false, true}) {
-    if (lenient && (!goal_.pickUp || best < 1e9f)) break;
+  // A hiding place stands in a cupboard whose leaves the mesh does not know: from outside,
+  // with a shut leaf in the line (it opens first).
+  const bool hide = target.GetComponent<HideScript>() != nullptr;
+  for (bool lenient : {hide, true}) {
+    if (lenient && (!(goal_.pickUp || hide) || best < 1e9f)) break;
     for (float r : {0.5f, 0.7f, 1.0f, 1.3f, 1.6f}) {
+      if (hide && r < 1.0f) continue;
       for (int a = 0; a < 16; ++a) {
         float ang = (static_cast<float>(a) + jitter) * (fd::kPi / 8.0f);
         Vec3 c{aim.x + r * std::cos(ang), from.y, aim.z + r * std::sin(ang)};
@@ -398,7 +458,7 @@ bool RouteBot::OpenDoorAhead(fd::Scene& scene, fd::VirtualDevices& v) {
   for (; o; o = o->parent())
     if (auto* d = o->GetComponent<DoorScript>()) {
       if (d->isOpen || d->isLocked || !d->canInteract) return false;
-      Tap(v, Key::Space);
+      Tap(v, keys_.use);
       cooldown_ = 1.2f;
       return true;
     }
@@ -409,9 +469,9 @@ void RouteBot::Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   if (backOff_ > 0) {
     // Unsticking: a step back and to one side.
     backOff_ -= dt;
-    v.ReleaseKey(Key::W);
-    v.SetKey(Key::S, true);
-    v.SetKey(strafe_ > 0 ? Key::D : Key::A, true);
+    v.ReleaseKey(keys_.forward);
+    v.SetKey(keys_.back, true);
+    v.SetKey(strafe_ > 0 ? keys_.right : keys_.left, true);
     if (backOff_ <= 0) {
       Release(v);
       planned_ = false;
@@ -428,16 +488,23 @@ void RouteBot::Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   Vec3 to = path_[corner_] - feet;
   bool facing = Look(v, dt, Yaw(to), 0.0f, 30.0f);
   OpenDoorAhead(scene, v);
-  v.SetKey(Key::W, facing);
-  v.ReleaseKey(Key::A);
-  v.ReleaseKey(Key::D);
-  v.ReleaseKey(Key::S);
+  v.SetKey(keys_.forward, facing);
+  v.ReleaseKey(keys_.left);
+  v.ReleaseKey(keys_.right);
+  v.ReleaseKey(keys_.back);
   // Walking but going nowhere: something is in the way.
   if (Distance(feet, stuckAnchor_) > 0.25f) {
     stuckAnchor_ = feet;
     stuckTime_ = 0;
   } else if (facing && (stuckTime_ += dt) > 1.2f) {
     stuckTime_ = 0;
+    // Held off the last step by something the mesh does not know (an open leaf): from here.
+    if (corner_ + 1 == path_.size() && Flat(feet, path_.back()) < 0.6f) {
+      Release(v);
+      mode_ = Mode::Aim;
+      aimTime_ = 0;
+      return;
+    }
     backOff_ = 0.45f;
     strafe_ = rng_.Below(2) ? 1.0f : -1.0f;
     ++failures_;
@@ -448,7 +515,7 @@ void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, Scen
   Release(v);
   if (nudge_ > 0) {
     nudge_ -= dt;
-    v.PressKey(Key::W);
+    v.PressKey(keys_.forward);
   }
   Vec3 eye = camera_->position();
   Vec3 aim = AimPoint(target);
@@ -477,7 +544,7 @@ void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, Scen
                  DrawerOf(&target) ? DrawerOf(&target)->isOpen : -1,
                  DrawerOf(&target) ? DrawerOf(&target)->gameObject().localPosition().z : 0.0f);
   if (seen && PartOf(*seen, target)) {
-    Tap(v, goal_.pickUp ? Key::E : Key::Space);
+    Tap(v, goal_.pickUp ? keys_.pickUp : keys_.use);
     cooldown_ = 0.8f;
     if (++failures_ > 4) {
       failures_ = 0;
@@ -487,7 +554,7 @@ void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, Scen
   }
   // A shut door or leaf in the way opens; another open drawer over the item shuts again.
   if (seen && (ShutOpenable(seen) || (goal_.pickUp && DrawerOf(seen) && !target.IsChildOf(DrawerOf(seen)->gameObject())))) {
-    Tap(v, Key::Space);
+    Tap(v, keys_.use);
     cooldown_ = 1.2f;
     return;
   }
@@ -503,64 +570,254 @@ void RouteBot::AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, Scen
   }
 }
 
-void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet, Vec3 wife) {
+void RouteBot::UpdateThreat(fd::Scene& scene, Vec3 feet, float dt) {
+  WifeIA* wife = WifeIA::instance.Get();
+  threat_.active = wife && wife->isActiveAndEnabled() && wife->gameObject().activeInHierarchy() && !wife->wasGot;
+  if (!threat_.active) {
+    threat_.chasing = threat_.sees = false;
+    threat_.ahead.clear();
+    threat_.pathTo = 1e9f;
+    return;
+  }
+  threat_.at = wife->gameObject().position();
+  threat_.chasing = wife->isFollowingPlayer;
+  ViewWife* view = ViewWife::instance.Get();
+  threat_.sees = view && view->Look() && !PlayerController::isHidding;
+  fd::NavAgent* agent = wife->agent.Get();
+  threat_.speed = std::max(agent ? agent->speed : wife->followSpeed, 0.5f);
+  if ((threatIn_ -= dt) > 0) return;
+  threatIn_ = 0.25f;
+  threat_.ahead.clear();
+  threat_.pathTo = 1e9f;
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  if (!nav) return;
+  fd::NavPath path;
+  if (nav->CalculatePath(threat_.at, feet, path) && path.status == fd::NavPathStatus::Complete) threat_.pathTo = path.Length();
+  // Her walk ahead, a point every metre for 16 m.
+  if (!agent || !agent->hasPath() || !nav->CalculatePath(threat_.at, agent->destination(), path) ||
+      path.status != fd::NavPathStatus::Complete)
+    return;
+  float carry = 1.0f;
+  for (std::size_t i = 1; i < path.corners.size() && threat_.ahead.size() < 16; ++i) {
+    Vec3 a = path.corners[i - 1], ab = path.corners[i] - a;
+    float len = ab.Length();
+    for (float t = carry; t <= len && threat_.ahead.size() < 16; t += 1.0f) threat_.ahead.push_back(a + ab * (t / len));
+    carry = len > 0 ? std::fmod(carry - len, 1.0f) : carry;
+    if (carry <= 0) carry += 1.0f;
+  }
+}
+
+bool RouteBot::Exposed(fd::Scene& scene, Vec3 p, float seconds) const {
+  if (!threat_.active) return false;
+  Vec3 body = p + Vec3{0, kBody, 0};
+  // Her cone (80 degrees each side), widened: she turns as her walk turns.
+  auto inCone = [&](Vec3 from, Vec3 facing) {
+    Vec3 to = body - from;
+    to.y = facing.y = 0;
+    return to.Length() < 0.5f || facing.Length() < 0.01f || Dot(to.Normalized(), facing.Normalized()) > -0.17f;
+  };
+  WifeIA* wife = WifeIA::instance.Get();
+  Vec3 forward = wife ? wife->gameObject().forward() : Vec3{};
+  if (inCone(threat_.at, forward) && SheSees(scene, threat_.at, body)) return true;
+  const float reach = threat_.speed * seconds + 1.0f;
+  for (std::size_t i = 0; i < threat_.ahead.size() && static_cast<float>(i + 1) <= reach; ++i) {
+    Vec3 next = i + 1 < threat_.ahead.size() ? threat_.ahead[i + 1] : threat_.ahead[i] + (threat_.ahead[i] - threat_.at);
+    if (inCone(threat_.ahead[i], next - threat_.ahead[i]) && SheSees(scene, threat_.ahead[i], body)) return true;
+  }
+  return false;
+}
+
+bool RouteBot::WalkExposed(fd::Scene& scene, const std::vector<Vec3>& corners, float upTo) const {
+  float walked = 0;
+  for (std::size_t i = 1; i < corners.size() && walked < upTo; ++i) {
+    Vec3 a = corners[i - 1], ab = corners[i] - a;
+    float len = ab.Length();
+    for (float t = 0.75f; t <= len && walked + t <= upTo; t += 1.25f)
+      if (Exposed(scene, a + ab * (t / len), (walked + t) / kMySpeed + 0.5f)) return true;
+    walked += len;
+  }
+  return false;
+}
+
+bool RouteBot::PathMeetsHer(const std::vector<Vec3>& corners, float reach) const {
+  if (!threat_.active) return false;
+  if (PassesNear(corners, threat_.at, reach)) return true;
+  for (std::size_t i = 0; i < threat_.ahead.size() && i < 5; ++i)
+    if (PassesNear(corners, threat_.ahead[i], reach * 0.8f)) return true;
+  return false;
+}
+
+bool RouteBot::Threatened(fd::Scene& scene, Vec3 feet) const {
+  if (!threat_.active) return false;
+  if (threat_.pathTo < 4.5f || threat_.sees) return true;
+  if (Exposed(scene, feet, 4.0f)) return true;
+  // The walk I am on leads through her, or into her sight: better wait until she has passed.
+  if (planned_ && !evading_ && corner_ < path_.size()) {
+    std::vector<Vec3> rest{feet};
+    rest.insert(rest.end(), path_.begin() + static_cast<std::ptrdiff_t>(corner_), path_.end());
+    if (PathMeetsHer(rest, 3.0f) || WalkExposed(scene, rest, 4.0f)) return true;
+  }
+  return false;
+}
+
+SceneObject* RouteBot::PickHide(fd::Scene& scene, Vec3 feet, float within) {
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  if (!nav || !threat_.active) return nullptr;
+  SceneObject* best = nullptr;
+  float bestLen = 1e9f;
+  for (HideScript* h : scene.FindObjectsOfType<HideScript>()) {
+    SceneObject& o = h->gameObject();
+    if (badHideFor_ > 0 && badHide_.Get() == &o) continue;
+    Vec3 at = AimPoint(o), spot;
+    fd::NavPath mine, hers;
+    if (Flat(at, feet) > within || !nav->SamplePosition(at, 1.5f, spot) || !nav->CalculatePath(feet, spot, mine) ||
+        mine.status != fd::NavPathStatus::Complete)
+      continue;
+    float myLen = mine.Length();
+    float herLen = nav->CalculatePath(threat_.at, spot, hers) && hers.status == fd::NavPathStatus::Complete ? hers.Length()
+                                                                                                            : Flat(threat_.at, spot);
+    float myTime = myLen / kMySpeed + 1.0f;  // and a second to get in
+    if (myLen > within + 4.0f || myLen > bestLen || myTime > herLen / threat_.speed || PathMeetsHer(mine.corners, 3.0f))
+      continue;
+    // Getting in under her eyes hides nothing.
+    if (threat_.chasing ? SheSees(scene, threat_.at, spot + Vec3{0, kBody, 0}) && herLen < 12.0f
+                        : Exposed(scene, spot, myTime) || WalkExposed(scene, mine.corners, 1e9f))
+      continue;
+    bestLen = myLen;
+    best = &o;
+  }
+  return best;
+}
+
+bool RouteBot::GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet, SceneObject& hide) {
+  std::string key = "hide " + hide.name + (hide.parent() ? " in " + hide.parent()->name : std::string());
+  if (goal_.object != key) {
+    goal_ = {key, false};
+    planned_ = false;
+  }
+  if (!planned_ && !Plan(scene, hide, feet)) return false;
+  doing_ = threat_.chasing ? "running to hide" : "going to hide";
+  if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+  if (mode_ != Mode::Walk) {
+    // In her sight the hiding place is no use.
+    if (threat_.sees) {
+      Release(v);
+      badHide_ = &hide;
+      badHideFor_ = 4.0f;
+      planned_ = false;
+      return false;
+    }
+    AimAndUse(scene, v, dt, hide);
+  }
+  return true;
+}
+
+void RouteBot::Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet) {
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  if (!nav) return;
+  evading_ = true;
+  evadeIn_ -= dt;
+  if (evadeIn_ <= 0 || (!evadeHide_ && goal_.object != "evade") || (evadeHide_ && !hideChoice_.Get())) {
+    evadeIn_ = 0.6f;
+    // Where I stand will do if she cannot see it and is not upon me.
+    if (threat_.pathTo > 4.5f && !threat_.sees && !Exposed(scene, feet, 4.0f)) {
+      evadeHide_ = false;
+      goal_ = {"evade", false};
+      path_ = {feet};
+      corner_ = 1;
+      planned_ = true;
+      mode_ = Mode::Aim;
+    } else if (SceneObject* hide = PickHide(scene, feet, 12.0f)) {
+      evadeHide_ = true;
+      hideChoice_ = hide;
+    } else {
+      evadeHide_ = false;
+      float best = 1e9f;
+      fd::NavPath bestPath;
+      for (float r : {2.0f, 4.0f, 6.0f, 9.0f})
+        for (int a = 0; a < 16; ++a) {
+          float ang = static_cast<float>(a) * (fd::kPi / 8.0f);
+          Vec3 c{feet.x + r * std::cos(ang), feet.y, feet.z + r * std::sin(ang)}, spot;
+          fd::NavPath path;
+          if (!nav->SamplePosition(c, 0.6f, spot) || !nav->CalculatePath(feet, spot, path) ||
+              path.status != fd::NavPathStatus::Complete || path.corners.size() < 2)
+            continue;
+          float len = path.Length();
+          if (len > best || PathMeetsHer(path.corners, 2.5f) || Exposed(scene, spot, len / kMySpeed + 3.0f) ||
+              WalkExposed(scene, path.corners, 1e9f))
+            continue;
+          float cost = len - 0.3f * std::min(Flat(spot, threat_.at), 10.0f);
+          if (cost < best) {
+            best = cost;
+            bestPath = path;
+          }
+        }
+      if (best >= 1e9f) {
+        // Nowhere out of her sight: away from her, as in a chase.
+        Flee(scene, v, dt, feet);
+        return;
+      }
+      goal_ = {"evade", false};
+      path_ = bestPath.corners;
+      corner_ = 1;
+      planned_ = true;
+      mode_ = Mode::Walk;
+      stuckTime_ = 0;
+      stuckAnchor_ = feet;
+    }
+  }
+  if (evadeHide_) {
+    if (SceneObject* hide = hideChoice_.Get(); hide && GoHide(scene, v, dt, feet, *hide)) return;
+    hideChoice_ = nullptr;
+    evadeIn_ = 0;
+    Release(v);
+    return;
+  }
+  doing_ = "keeping out of her sight";
+  if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+  else Release(v);
+}
+
+void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet) {
   doing_ = "fleeing";
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
-  // Best of all a hiding place I reach well before her.
+  const Vec3 wife = threat_.at;
+  // Best of all a hiding place I reach well before her, out of her sight.
   SceneObject* hide = hideChoice_.Get();
-  if (!hide || replanIn_ <= 0) {
-    hide = nullptr;
-    float best = 1e9f;
-    for (HideScript* h : scene.FindObjectsOfType<HideScript>()) {
-      Vec3 at = AimPoint(h->gameObject()), spot;
-      fd::NavPath path;
-      if (Flat(at, feet) > 10.0f || !nav->SamplePosition(at, 1.5f, spot) || !nav->CalculatePath(feet, spot, path) ||
-          path.status != fd::NavPathStatus::Complete)
-        continue;
-      float mine = path.Length(), hers = Flat(wife, spot);
-      if (hers < mine + 1.5f || mine > best || PassesNear(path.corners, wife, 3.0f)) continue;
-      best = mine;
-      hide = &h->gameObject();
-    }
+  if (!hide || replanIn_ <= 0 || (planned_ && PassesNear(path_, wife, 2.0f))) {
+    hide = PickHide(scene, feet, 10.0f);
     hideChoice_ = hide;
+    if (hide) replanIn_ = 0.7f;
   }
   if (hide) {
-    doing_ = "running to hide";
-    std::string key = "hide " + hide->parent()->name;
-    if (goal_.object != key) {
-      goal_ = {key, false};
-      planned_ = false;
-    }
-    if (planned_ || Plan(scene, *hide, feet)) {
-      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
-      // In her sight the hiding place is no use: wait at it for a moment she looks away.
-      if (mode_ != Mode::Walk) {
-        if (SheSees(scene, wife, camera_->position())) Release(v);
-        else AimAndUse(scene, v, dt, *hide);
-      }
-      return;
-    }
+    if (GoHide(scene, v, dt, feet, *hide)) return;
     hideChoice_ = nullptr;
   }
-  if (!planned_ || goal_.object != "flee" || replanIn_ <= 0 || corner_ >= path_.size()) {
+  bool through = planned_ && corner_ < path_.size() && PathMeetsHer({feet, path_[corner_]}, 2.0f);
+  if (!planned_ || goal_.object != "flee" || replanIn_ <= 0 || corner_ >= path_.size() || through) {
     goal_ = {"flee", false};
     float best = -1e9f;
     for (int a = 0; a < 24; ++a) {
       float ang = static_cast<float>(a) * (fd::kPi / 12.0f);
-      for (float r : {3.0f, 6.0f}) {
+      for (float r : {3.0f, 6.0f, 10.0f}) {
         Vec3 c{feet.x + r * std::cos(ang), feet.y, feet.z + r * std::sin(ang)};
         Vec3 spot;
-        fd::NavPath path;
+        fd::NavPath path, hers;
         if (!nav->SamplePosition(c, 0.6f, spot) || !nav->CalculatePath(feet, spot, path) ||
             path.status != fd::NavPathStatus::Complete || path.corners.size() < 2)
           continue;
         Vec3 first = path.corners[1] - feet;
         Vec3 away = feet - wife;
         float toward = Dot(Vec3{first.x, 0, first.z}.Normalized(), Vec3{-away.x, 0, -away.z}.Normalized());
-        float score = Flat(spot, wife) - 0.4f * path.Length() - 4.0f * std::max(0.0f, toward) -
-                      (PassesNear(path.corners, wife, 2.5f) ? 20.0f : 0.0f) +
-                      (SheSees(scene, wife, spot + Vec3{0, 1.5f, 0}) ? 0.0f : 6.0f);
+        // How much sooner I get there than she does, in metres of my walk.
+        float herLen = nav->CalculatePath(wife, spot, hers) && hers.status == fd::NavPathStatus::Complete
+                           ? hers.Length()
+                           : Flat(spot, wife);
+        float lead = herLen * kMySpeed / threat_.speed - path.Length();
+        float score = std::min(lead, 8.0f) + 0.5f * std::min(herLen, 14.0f) - 0.2f * path.Length() -
+                      4.0f * std::max(0.0f, toward) - (PassesNear(path.corners, wife, 2.5f) ? 20.0f : 0.0f) +
+                      (SheSees(scene, wife, spot + Vec3{0, kBody, 0}) ? 0.0f : 6.0f);
         if (score > best) {
           best = score;
           path_ = path.corners;

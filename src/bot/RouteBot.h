@@ -52,11 +52,41 @@ class RouteBot {
     bool pickUp = false;     // E on it (an item) rather than Space (a station)
   };
 
+  /// The keys the player has bound, read each frame (options.txt may rebind any of them).
+  struct Keys {
+    fd::Key forward = fd::Key::W, back = fd::Key::S, left = fd::Key::A, right = fd::Key::D;
+    fd::Key use = fd::Key::Space, pickUp = fd::Key::E, drop = fd::Key::C, leave = fd::Key::Escape;
+  };
+  /// What I know of her: where she is, the walk ahead of her, how far she is by the mesh.
+  struct Threat {
+    bool active = false;
+    bool chasing = false;
+    bool sees = false;           // her own sight reaches me now
+    fd::Vec3 at;
+    float speed = 1;
+    std::vector<fd::Vec3> ahead; // points along her walk, a metre apart, nearest first
+    float pathTo = 1e9f;         // her walk to me
+  };
+
   void Release(fd::VirtualDevices& v);
+  void UpdateThreat(fd::Scene& scene, fd::Vec3 feet, float dt);
+  /// She could see p (feet) from where she is or from her walk within the next seconds.
+  bool Exposed(fd::Scene& scene, fd::Vec3 p, float seconds) const;
+  /// Some point of the walk (its first upTo metres) is one she could see as I pass it.
+  bool WalkExposed(fd::Scene& scene, const std::vector<fd::Vec3>& corners, float upTo) const;
+  /// She is near, or about to see me: time to get out of her way.
+  bool Threatened(fd::Scene& scene, fd::Vec3 feet) const;
+  /// The walk goes through her or through where she is about to be.
+  bool PathMeetsHer(const std::vector<fd::Vec3>& corners, float reach) const;
+  void Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
+  /// Walks to a hiding place and gets in when she cannot see; false when it has no way there.
+  bool GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet, fd::SceneObject& hide);
+  /// The nearest hiding place I reach well before her without crossing her; null if none.
+  fd::SceneObject* PickHide(fd::Scene& scene, fd::Vec3 feet, float within);
   bool Plan(fd::Scene& scene, fd::SceneObject& target, fd::Vec3 from);
   void Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
   void AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::SceneObject& target);
-  void Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet, fd::Vec3 wife);
+  void Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
   /// Mouse motion that turns the view towards yaw and pitch (degrees) this frame; true when on.
   bool Look(fd::VirtualDevices& v, float dt, float yaw, float pitch, float tolerance);
   void Tap(fd::VirtualDevices& v, fd::Key key);
@@ -89,6 +119,16 @@ class RouteBot {
   float hideTime_ = 0;
   fd::Handle<fd::SceneObject> hideChoice_;
   bool releaseDown_ = false;  // the trap's release key, pressed every other frame
+  Keys keys_;
+  Threat threat_;
+  float threatIn_ = 0;       // till the next look at her walk
+  float calm_ = 10;          // seconds since she last threatened
+  bool evading_ = false;
+  float evadeIn_ = 0;        // till the next choice of a safe spot
+  bool evadeHide_ = false;   // the safe spot is a hiding place
+  fd::Vec3 evadeSpot_;
+  fd::Handle<fd::SceneObject> badHide_;  // she saw me at it; not again for a while
+  float badHideFor_ = 0;
   // The look: the camera's angles and the mouse gain the view answers with.
   fd::SceneObject* camera_ = nullptr;
   float sensitivity_ = 0;

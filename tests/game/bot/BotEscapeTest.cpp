@@ -7,6 +7,7 @@
 #include "hazards/LevelController.h"
 #include "house/DoorScript.h"
 #include "names/Names.h"
+#include "platform/core/GameOptions.h"
 #include "platform/core/Random.h"
 #include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
@@ -48,6 +49,23 @@ TEST_F(BotHouse, EscapesByTheFrontDoor) {
   EXPECT_EQ(s.result(), bot::Result::Escaped) << s.Summary() << " | last: " << s.doing();
   EXPECT_EQ(s.catches(), 0);
   EXPECT_EQ(s.ExitCode(), 0);
+}
+
+// A player who moved every key the route needs elsewhere: the bot presses what is bound.
+TEST_F(BotHouse, EscapesByTheFrontDoorWithEveryKeyRebound) {
+  const std::pair<const char*, const char*> rebound[] = {
+      {"key_forward", "<Keyboard>/i"}, {"key_back", "<Keyboard>/k"}, {"key_left", "<Keyboard>/j"},
+      {"key_right", "<Keyboard>/l"},   {"key_use", "<Keyboard>/u"},  {"key_pick_up", "<Keyboard>/r"},
+      {"key_drop", "<Keyboard>/x"},    {"key_leave", "<Keyboard>/q"}};
+  fd::GameOptions& options = fd::GameOptions::Get();
+  std::vector<std::pair<std::string, std::string>> before;
+  for (auto [key, path] : rebound) {
+    before.emplace_back(key, options.Text(key));
+    ASSERT_TRUE(options.SetText(key, path, false)) << key;
+  }
+  bot::BotSession s = Play(bot::Mode::Door, 3, 15);
+  for (const auto& [key, path] : before) options.SetText(key, path, false);
+  EXPECT_EQ(s.result(), bot::Result::Escaped) << s.Summary() << " | last: " << s.doing();
 }
 
 TEST_F(BotHouse, EscapesByCarAndTheNextRunStartsWithTheSwitchDeadAndTheWheelsStill) {
