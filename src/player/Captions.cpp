@@ -108,13 +108,15 @@ void Captions::Update() {
 }
 
 void Captions::FitBox() {
-  // The box hugs the last laid-out text (pixels), within the width the scene gave it.
+  // The box hugs the last laid-out text, within the width the scene gave it.
   fd::Text* t = text.Get();
   auto* rt = gameObject().GetComponent<fd::RectTransform>();
   if (!t || !rt || !rt->laidOut() || t->layout().contentWidth <= 0) return;
   if (maxWidth_ <= 0) maxWidth_ = rt->sizeDelta.x;
-  float ppu = std::max(rt->pixelsPerUnit(), 1e-3f);
-  rt->sizeDelta.x = std::min(maxWidth_, t->layout().contentWidth / ppu + 4 * kPadding + 24);
+  // Only a layout of the lines showing now, made at the full width, tells their width; one
+  // made in a box hugging older, shorter lines would have wrapped.
+  if (t->layoutCount() == layoutsAtShow_) return;
+  rt->sizeDelta.x = std::min(maxWidth_, t->layout().contentWidth * t->layoutScale() + 4 * kPadding + 24);
 }
 
 void Captions::Show() {
@@ -132,5 +134,10 @@ void Captions::Show() {
   if (b) b->SetEnabled(visible);
   // The box grows upwards from its bottom edge, which sits above the message line.
   float height = float(std::max<std::size_t>(lines_.size(), 1)) * FontSize(size_) * 1.25f + 2 * kPadding;
-  if (fd::RectTransform* rt = gameObject().GetComponent<fd::RectTransform>()) rt->sizeDelta.y = height;
+  if (fd::RectTransform* rt = gameObject().GetComponent<fd::RectTransform>()) {
+    rt->sizeDelta.y = height;
+    // Laid out at the full width first; FitBox then hugs what that layout measured.
+    if (maxWidth_ > 0) rt->sizeDelta.x = maxWidth_;
+  }
+  layoutsAtShow_ = t ? t->layoutCount() : 0;
 }

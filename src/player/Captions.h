@@ -56,4 +56,5 @@ class Captions : public fd::Component {
   bool on_ = false;
   std::string size_ = "medium";
   float maxWidth_ = 0;
+  int layoutsAtShow_ = 0;  // the text's layout count when the lines last changed
 };

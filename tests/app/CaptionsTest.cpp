@@ -7,8 +7,10 @@
 #include "house/DoorScript.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/GameOptions.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "player/Captions.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
@@ -115,6 +117,35 @@ TEST_F(HouseCaptions, ADoorSlammedShutToTheLeftSaysLeft) {
   for (int i = 0; i < 60 * 5 && !(shut = Showing("[a door shuts]")); ++i) world->Step();
   ASSERT_NE(shut, nullptr) << "the door never slammed into its frame";
   EXPECT_EQ(shut->where.rfind("left", 0), 0u) << shut->where;
+}
+
+// Large captions at 1080p: the box holds each caption on one line, also when a longer one
+// follows a short one (the box had hugged the short one).
+TEST_F(HouseCaptions, LargeCaptionsAt1080pStayOneLineEachInsideTheirBox) {
+  Screen::Set(1920, 1080);
+  world->scene().Find("Wife")->SetActive(false);
+  CaptionsOn(true);
+  std::string why;
+  ASSERT_TRUE(GameOptions::Get().SetForRun(opt::kCaptionSize, "large", &why)) << why;
+  DoorScript* door = world->scene().Find("BedroomDoor")->GetComponent<DoorScript>();
+  Face(door->gameObject().position(), -90);
+  door->Action();
+  world->Step(3);
+  ASSERT_NE(Showing("[door creaks]"), nullptr);
+  SceneObject* motor = world->scene().CreateObject("Motor");
+  motor->SetPosition(player->position() + Vec3{0, 1, 0});
+  auto* source = motor->AddComponent<SoundSource>();
+  source->clip = SoundClip("sounds/garage_motor.json");
+  source->spatialBlend = 1;
+  source->Play();
+  world->Step(3);
+  ASSERT_NE(Showing("[garage door motor whirs]"), nullptr);
+  ASSERT_EQ(captions->lines().size(), 2u);
+  const Text& text = *captions->text;
+  auto* box = captions->gameObject().GetComponent<RectTransform>();
+  EXPECT_EQ(text.layout().lines, 2) << text.text;
+  EXPECT_GE(box->sizeDelta.x, text.layout().contentWidth * text.layoutScale());
+  EXPECT_GE(text.fontSize * box->pixelsPerUnit(), 46.0f) << "large is at least 46 px at 1080p";
 }
 
 TEST_F(HouseCaptions, CaptionsOffShowNothing) {

@@ -35,6 +35,9 @@ class Text : public Graphic {
   void SetText(std::string value) { text = std::move(value); }
   /// The layout of the last paint (pixels from the rectangle's top-left).
   const TextLayoutResult& layout() const { return layout_; }
+  /// Canvas units per layout pixel at the last paint (past the atlas's largest size the
+  /// layout is baked smaller and scaled up).
+  float layoutScale() const { return layoutScale_; }
   /// How often the layout was redone; benchmarks and tests read it.
   int layoutCount() const { return layoutCount_; }
 
