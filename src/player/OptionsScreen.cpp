@@ -57,7 +57,10 @@ void OptionsScreen::Awake() {
   });
 }
 
-void OptionsScreen::OnDestroy() { fd::GameOptions::Get().Unwatch(this); }
+void OptionsScreen::OnDestroy() {
+  if (awaiting_ == this) awaiting_ = nullptr;
+  fd::GameOptions::Get().Unwatch(this);
+}
 
 fd::SceneObject* OptionsScreen::Panel(fd::SceneObject* parent, const std::string& name, Vec2 anchorMin, Vec2 anchorMax,
                                       Vec2 pos, Vec2 size, Rgba color, const char* picture) {
@@ -324,6 +327,7 @@ void OptionsScreen::Activate(int row) {
   const Row& r = rows()[std::size_t(row)];
   if (r.kind != RowKind::Binding) return Step(row, 1);
   capturing_ = row;
+  awaiting_ = this;
   captureLeft_ = 6.0f;
   captureFrame_ = fd::GameClock().frameCount();
   // The focus engine stands aside while a key is awaited: Escape gives up the wait, it does
@@ -335,9 +339,15 @@ void OptionsScreen::Activate(int row) {
   Refresh();
 }
 
+bool OptionsScreen::KeyAwaited() { return awaiting_ || fd::GameClock().frameCount() == awaitEndedFrame_; }
+
 void OptionsScreen::EndCapture() {
   if (capturing_ < 0) return;
   capturing_ = -1;
+  if (awaiting_ == this) {
+    awaiting_ = nullptr;
+    awaitEndedFrame_ = fd::GameClock().frameCount();
+  }
   captureFrame_ = fd::GameClock().frameCount();
   Refresh();
 }

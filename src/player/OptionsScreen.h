@@ -68,6 +68,8 @@ class OptionsScreen : public fd::Component {
   void Activate(int row);
   /// The binding row waiting for a key or button, or -1.
   int capturing() const { return capturing_; }
+  /// True while some options screen waits for a key: the game's own keys (pause) keep still.
+  static bool KeyAwaited();
   /// The conflict warning showing ("" when none).
   std::string warning() const;
   /// What a row's control shows now ("75 %", "On", "Large", "F").
@@ -89,6 +91,8 @@ class OptionsScreen : public fd::Component {
   void Bind(const std::string& key, const std::string& path);
   void FocusOn(fd::Selectable* control);
 
+  static inline const OptionsScreen* awaiting_ = nullptr;
+  static inline int awaitEndedFrame_ = -1;  // the key that ended a wait is not the game's either
   std::vector<Row> pages_[kPages];
   std::vector<fd::Handle<fd::SceneObject>> pageObjects_, tabs_;
   fd::Handle<fd::Text> warning_;

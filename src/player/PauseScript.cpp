@@ -12,6 +12,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "player/MobileControls.h"
+#include "player/OptionsScreen.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
 
@@ -88,6 +89,8 @@ void PauseScript::Update() {
     hidLastFrame_ = PlayerController::isHidding;
     return;
   }
+  // A key pressed for a new binding is not a pause.
+  if (OptionsScreen::KeyAwaited()) return;
   const auto& k = in->keyboard();
   // P and the pad's Start unless the player moved them (options: key_pause, pad_pause).
   bool toggle = BoundPressedThisFrame("key_pause", *in) || BoundPressedThisFrame("pad_pause", *in);

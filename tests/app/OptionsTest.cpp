@@ -764,6 +764,19 @@ TEST_F(HouseOptions, ThePauseScreensOptionsByKeysAndBackAndResumingLeavesThem) {
   EXPECT_FALSE(options->activeSelf());
   EXPECT_TRUE(pauseCanvas->activeSelf());
   EXPECT_EQ(GameClock().timeScale, 0.0f) << "still paused";
+  // A key taken for a binding is not the pause key's press too.
+  ASSERT_TRUE(TabTo(*world, "OptionsButton"));
+  test::TapKey(*world, Key::Enter);
+  screen->ShowPage(2);
+  world->Step();
+  screen->Activate(1);
+  test::TapKey(*world, Key::P);
+  EXPECT_EQ(GameOptions::Get().Text(screen->rows()[1].key), "<Keyboard>/p");
+  EXPECT_EQ(GameClock().timeScale, 0.0f);
+  EXPECT_TRUE(options->activeSelf());
+  GameOptions::Get().ResetAll();
+  test::TapKey(*world, Key::Escape);
+  ASSERT_TRUE(pauseCanvas->activeSelf());
   // P resumes the game even with the options showing, and takes them away.
   ASSERT_TRUE(TabTo(*world, "OptionsButton"));
   test::TapKey(*world, Key::Enter);
