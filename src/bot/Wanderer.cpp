@@ -223,13 +223,26 @@ void Explorer::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   lastFeet_ = feet;
   haveLast_ = true;
   cooldown_ = std::max(0.0f, cooldown_ - dt);
-  // Her chase is loud (its music): run while it lasts and a moment after.
-  if (sheActive && !wife->wasGot && wife->isFollowingPlayer && Flat(wife->gameObject().position(), feet) < 14.0f) {
+  // Seen ahead of me, she is remembered a while; a person keeps out of her way.
+  seenFor_ -= dt;
+  if (sheActive && !wife->wasGot) {
+    Vec3 w = wife->gameObject().position(), toHer = w + Vec3{0, 1.2f, 0} - camera_->position();
+    if (Flat(w, feet) < 12.0f && Dot(toHer.Normalized(), camera_->forward()) > 0.5f &&
+        InHerSight(scene, w, camera_->position())) {
+      seenAt_ = w;
+      seenFor_ = 8.0f;
+    }
+  }
+  // Her chase is loud (its music): run while it lasts and a moment after; so too when I see
+  // her close.
+  bool chased = sheActive && !wife->wasGot && wife->isFollowingPlayer && Flat(wife->gameObject().position(), feet) < 14.0f;
+  bool near = seenFor_ > 0 && Flat(seenAt_, feet) < 4.5f;
+  if (chased || near) {
     if (fleeFor_ <= 0) {
       planned_ = false;
       replan_ = 0;
     }
-    fleeFor_ = 2.5f;
+    fleeFor_ = chased ? 2.5f : std::max(fleeFor_, 1.0f);
   } else {
     fleeFor_ -= dt;
   }
@@ -262,7 +275,10 @@ void Explorer::Explore(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 f
     for (HideScript* h : scene.FindObjectsOfType<HideScript>()) places.push_back(h->gameObject().position());
     for (int tries = 0; tries < 4 && !planned_ && !places.empty(); ++tries) {
       Vec3 to = places[rng_.Below(static_cast<std::uint32_t>(places.size()))];
-      if (Flat(to, feet) > 4.0f) PlanTo(scene, feet, Vec3{to.x, feet.y, to.z});
+      // Not past where I last saw her.
+      if (Flat(to, feet) > 4.0f && PlanTo(scene, feet, Vec3{to.x, feet.y, to.z}) && seenFor_ > 0 &&
+          PassesNear(path_, seenAt_, 3.0f))
+        planned_ = false;
     }
     if (!planned_) return;
   }
@@ -277,6 +293,7 @@ void Explorer::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
   replan_ -= dt;
+  refusedFor_ -= dt;
   if (replan_ <= 0) {
     replan_ = 0.6f;
     // A hiding place I reach, and get into, well before she does.
@@ -292,7 +309,7 @@ void Explorer::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
           hers.status != fd::NavPathStatus::Complete)
         continue;
       float m = mine.Length();
-      if (m > bestMine || hers.Length() / wifeSpeed < m / kMyWalk + 2.0f || PassesNear(mine.corners, wife, 2.5f)) continue;
+      if ((&h->gameObject() == refused_.Get() && refusedFor_ > 0) || m > bestMine || hers.Length() / wifeSpeed < m / kMyWalk + 2.0f || PassesNear(mine.corners, wife, 2.5f)) continue;
       bestMine = m;
       best = &h->gameObject();
       bestPath = mine;
@@ -340,6 +357,9 @@ void Explorer::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   doing_ = spot ? "running to hide" : "fleeing";
   if (Walk(scene, v, dt, feet)) {
     if (!spot || !GetIn(scene, v, dt, *spot, wife)) {
+      // In her sight there: run on and come back to it later.
+      refused_ = spot;
+      refusedFor_ = 4.0f;
       hideSpot_ = nullptr;
       planned_ = false;
       replan_ = 0;

@@ -2,8 +2,9 @@
 // Two players that act through virtual keys and mouse motion only.
 // Wanderer: changes its mind every second or two: walk, turn, use, pick up, crouch; soaks use it.
 // Explorer: a new player finding their way: walks the navigation mesh from one room's things to
-// another's, opens shut doors on the way, looks about, and when the Wife gives chase runs away
-// from her or hides where she cannot see it get in. Tuning runs use it.
+// another's, opens shut doors on the way, looks about, keeps out of the way of a Wife it sees, and
+// when she gives chase runs away from her or hides where she cannot see it get in. Tuning runs
+// use it.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,9 +75,13 @@ class Explorer {
   float fleeFor_ = 0;        // seconds of running left since she was last on my heels
   float replan_ = 0;
   float hidden_ = 0;
+  fd::Vec3 seenAt_;          // where I last saw her, and for how much longer I mind it
+  float seenFor_ = 0;
   float tryHide_ = 0;
   bool releaseDown_ = false;
   fd::Handle<fd::SceneObject> hideSpot_;
+  fd::Handle<fd::SceneObject> refused_;  // a hiding place she saw me at, left alone a while
+  float refusedFor_ = 0;
   fd::Vec3 lastFeet_;
   bool haveLast_ = false;
 };

@@ -247,7 +247,7 @@ TEST(ReplayFile, EveryDeviceStateAndGateAnswerSurvivesTheFile) {
 
 TEST_F(ReplayRun, CrashReplayReproducesAnInjectedCrash) {
   std::string file = Path("run.fdreplay");
-  Record(file, 90, 4242);
+  Record(file, 90, 4244);  // its scripted play meets her within 90 s at the default level
   ASSERT_GT(firstCatchFrame, 0) << "the fault switch needs a catch";
   // Sanitizers keep their own hands off the signal, so the game's handler meets it.
   const std::string fault = "ASAN_OPTIONS=handle_segv=0:detect_leaks=0 FIVEDAYS_TEST_FAULT=catch";

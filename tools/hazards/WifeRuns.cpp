@@ -1,7 +1,8 @@
 // Measures how fair and how hard the Wife is at one difficulty level: the explorer player
 // (bot::Explorer) plays the house headless for some simulated minutes, starting a new run
 // whenever one ends, and this prints one JSON line of what happened:
-//   fd_wife_runs --level L --seed S [--minutes M]
+//   fd_wife_runs --level L --seed S [--minutes M] [--row PATROL,CHASE,PAUSE,GIVEUP] [--sight D]
+// (--row and --sight try other settings over the level's row and her sight's range, for tuning.)
 // firstCatch: seconds from control to the first catch of each run; respawnCatch: from each
 // wake-up after a catch to the next catch (a run's last open stretch goes to *Open, a lower
 // bound); chases: times she gave chase (a sight lost and regained within 5 s is one chase),
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "bot/Wanderer.h"
+#include "hazards/LevelController.h"
+#include "hazards/Levels.h"
 #include "hazards/TrapScript.h"
 #include "names/Names.h"
 #include "platform/core/Clock.h"
@@ -30,6 +33,7 @@
 #include "player/PlayerController.h"
 #include "tests/support/GameWorld.h"
 #include "wife/CheckDoorWife.h"
+#include "wife/ViewWife.h"
 #include "wife/WifeIA.h"
 
 using namespace fd;
@@ -64,11 +68,32 @@ int main(int argc, char** argv) {
   int level = 0;
   std::uint64_t seed = 1;
   double minutes = 20;
+  Levels row;
+  bool tryRow = false;
+  float sight = 0;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--level")) level = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--seed")) seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (!std::strcmp(argv[i], "--minutes")) minutes = std::atof(argv[i + 1]);
+    else if (!std::strcmp(argv[i], "--row"))
+      tryRow = std::sscanf(argv[i + 1], "%f,%f,%f,%f", &row.followSpeed, &row.followPlayerSpeed, &row.timeStopped,
+                           &row.timeStoppFollow) == 4;
+    else if (!std::strcmp(argv[i], "--sight")) sight = static_cast<float>(std::atof(argv[i + 1]));
   }
+  // Before her first frame, which copies her patrol speed.
+  auto tryOut = [&](Scene& scene) {
+    // She may still be switched off (the wake-up), so through the level's own references.
+    LevelController* levels = scene.FindObjectOfType<LevelController>();
+    WifeIA* w = levels ? levels->wifeIA.Get() : nullptr;
+    ViewWife* v = levels ? levels->viewWife.Get() : nullptr;
+    if (tryRow && w && v) {
+      w->followSpeed = row.followSpeed;
+      w->followPlayerSpeed = row.followPlayerSpeed;
+      w->timeStopped = row.timeStopped;
+      v->timerStoppFollow = row.timeStoppFollow;
+    }
+    if (sight > 0 && v) v->distanceView = sight;
+  };
   log::SetStderr(false);
   Random::Seed(seed);
   auto game = test::MakeGameWorld();
@@ -80,6 +105,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  tryOut(world.scene());
   bot::Explorer explorer(seed * 7919 + 5);
   std::vector<double> first, respawn;
   double firstOpen = 0, respawnOpen = 0;
@@ -106,6 +132,7 @@ int main(int argc, char** argv) {
       closeOpen();
       Settings().SetFloat(names::key::kLevel, static_cast<float>(level));
       if (!world.engine().LoadSceneNow(names::scene::kHouse, &error)) return 1;
+      tryOut(world.scene());
       ++runs;
       waiting = firstOfRun = true;
       inChase = following = wasGot = haveLast = false;
@@ -154,8 +181,14 @@ int main(int argc, char** argv) {
       if (hiddenAtEnd) ++hidden;
       inChase = false;
     }
+    if (following && f % 15 == 0 && std::getenv("FD_WIFE_TRACE") && std::getenv("FD_WIFE_TRACE")[0] == '2') {
+      Vec3 w = wife->gameObject().position(), p = player ? player->position() : Vec3{};
+      std::fprintf(stderr, "  t=%.2f %s player (%.1f %.1f) wife (%.1f %.1f) %.1f apart\n", t, explorer.doing().c_str(),
+                   p.x, p.z, w.x, w.z, Flat(p, w));
+    }
     // Catches.
-    if (wife->wasGot && !wasGot) {
+    // She may reach the switched-off player of a lost run's last cutscene; that is no catch.
+    if (wife->wasGot && !wasGot && !(wife->PlayerTransform.Get() && !wife->PlayerTransform->activeInHierarchy())) {
       ++catches;
       if (std::getenv("FD_WIFE_TRACE")) {
         SceneObject* body = wife->PlayerTransform.Get();

@@ -3,6 +3,7 @@
 
 Explorer runs (the Wife's fairness and pace):
   python3 tools/hazards/level_runs.py explorer BUILD [--seeds 5] [--levels 0,1,2] [--minutes 20] [--jobs 3]
+      [--row PATROL,CHASE,PAUSE,GIVEUP] [--sight D] [--quiet]
 runs BUILD/tools/fd_wife_runs per level and seed and prints, per level, the medians of the time
 from control to the first catch and from each wake-up to the next catch, the share of chases
 escaped (sight lost for good, or hidden), catches she made unseen, her chase speed against the
@@ -46,8 +47,8 @@ def median(xs):
     return statistics.median(xs) if xs else float("nan")
 
 
-def explorer_run(tool, level, seed, minutes):
-    out = subprocess.run([tool, "--level", str(level), "--seed", str(seed), "--minutes", str(minutes)],
+def explorer_run(tool, level, seed, minutes, extra):
+    out = subprocess.run([tool, "--level", str(level), "--seed", str(seed), "--minutes", str(minutes)] + extra,
                          capture_output=True, text=True, env=ENV, timeout=7200)
     lines = [l for l in out.stdout.splitlines() if l.startswith("{")]
     if out.returncode != 0 or not lines:
@@ -60,8 +61,9 @@ def explorer(a):
     levels = [int(l) for l in a.levels.split(",")]
     jobs = [(l, s) for l in levels for s in range(a.first_seed, a.first_seed + a.seeds)]
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        results = list(pool.map(lambda j: explorer_run(tool, j[0], j[1], a.minutes), jobs))
-    for r in results:
+        extra = (["--row", a.row] if a.row else []) + (["--sight", str(a.sight)] if a.sight else [])
+        results = list(pool.map(lambda j: explorer_run(tool, j[0], j[1], a.minutes, extra), jobs))
+    for r in results if not a.quiet else []:
         print("level %(level)d seed %(seed)d: %(minutes).0f min, %(runs)d runs, %(catches)d catches, first %(firstCatch)s,"
               " respawn %(respawnCatch)s, chases %(chases)d escaped %(escaped)d (hidden %(hidden)d) caught %(caughtInChase)d,"
               " unseen catches %(unseenCatches)d, chase speed %(chaseSpeed).2f (fastest %(herFastest).2f), player"
@@ -144,6 +146,9 @@ def main():
     ap.add_argument("--levels", default="0,1,2")
     ap.add_argument("--minutes", type=float, default=20)
     ap.add_argument("--jobs", type=int, default=3)
+    ap.add_argument("--row", help="explorer: try PATROL,CHASE,PAUSE,GIVEUP over the level's row")
+    ap.add_argument("--sight", type=float, help="explorer: try this sight range")
+    ap.add_argument("--quiet", action="store_true", help="only the per-level lines")
     a = ap.parse_args()
     return explorer(a) if a.what == "explorer" else bots(a)
 

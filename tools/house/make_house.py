@@ -389,10 +389,13 @@ def build_controls(scene):
                children=[stick, crouch, drop, hand, pause])
 
 
-PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (3.2, 13.2), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
-          (7.5, 6.0), (21.5, 14.0), (6.5, 1.5)]  # none in the study: it starts locked
-# Far from the bed and behind walls from it: living room, kitchen, garage.
-WIFE_SPAWNS = [(6.0, 1.2), (17.0, 2.5), (22.5, 15.5)]
+# None in the study (it starts locked) nor in the bedroom: the player wakes there, in a room with
+# one door, and her walking in on a fresh wake-up left nowhere to go.
+PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (14.5, 4.5), (3.5, 3.5), (9.0, 13.5),
+          (7.5, 6.0), (21.5, 14.0), (6.5, 1.5)]
+# Far from the bed, and with every door open still behind walls from the whole bedroom: the
+# living room's west side (its door and the bedroom's do not line up from there), kitchen, garage.
+WIFE_SPAWNS = [(1.5, 1.2), (17.0, 2.5), (22.5, 15.5)]
 # Always-live spots stay away from the bedroom's door, so waking up does not call her there.
 NOISES = [(12.0, 9.0), (10.5, 5.5), (2.5, 3.0)]
 HARD_FLOOR = [(6.0, 9.0), (4.5, 6.5), (16.5, 9.0), (15.5, 5.5)]

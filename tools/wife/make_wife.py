@@ -191,8 +191,10 @@ prefab = {"object": {
         {"type": "SoundSource", "clip": "sounds/wife_angry_breath.json", "spatialBlend": 1, "minDistance": 2,
          "maxDistance": 20},
         {"type": "WifeIA", "followSpeed": 1.6, "followPlayerSpeed": 3.3, "timeStopped": 3},
-        # Sight: every layer except Ignore Raycast (2), Wife (12) and Items (13).
-        {"type": "ViewWife", "distanceView": 12, "degrees": 80, "timerStoppFollow": 5,
+        # Sight: every layer except Ignore Raycast (2), Wife (12) and Items (13). Nine units in the
+        # dark house: from further she spotted a player leaving the bedroom from the living room,
+        # through both doors (tools/hazards/level_runs.py measured the levels with it).
+        {"type": "ViewWife", "distanceView": 9, "degrees": 80, "timerStoppFollow": 5,
          "layerMaskIgnore": 0xFFFFFFFF & ~((1 << 2) | (1 << 12) | (1 << 13))},
     ],
     "children": [

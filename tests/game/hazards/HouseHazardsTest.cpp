@@ -1,5 +1,6 @@
 // The levels in the real house, three seeds each: how many traps stand, the Wife's speeds, and
-// a player who walks into a trap is held, then freed by 26 presses of the bound key.
+// a player who walks into a trap is held, then freed by 26 presses of the bound key; her chase
+// against the player's walk.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,6 +124,47 @@ TEST_P(HouseHazards, TrapsSpeedsAndABoundKeyThatFreesAHeldPlayer) {
     EXPECT_FALSE(trap->isTraped) << "the 26th frees";
     EXPECT_TRUE(PlayerController::canMove);
     EXPECT_EQ(s.Find("TrapOverlay"), nullptr);
+  }
+}
+
+// Down the corridor she runs at the level's chase speed; at the easy level that is slower than
+// the player walks away.
+TEST_P(HouseHazards, HerChaseAgainstThePlayersWalkDownTheCorridor) {
+  const int level = GetParam();
+  fd::Settings().DeleteAll();
+  fd::Settings().SetFloat(fd::names::key::kLevel, static_cast<float>(level));
+  fd::Random::Seed(5);
+  auto world = fd::test::MakeGameWorld();
+  std::string error;
+  fd::SceneObject* player = fd::test::LoadHouseAndWake(*world, &error);
+  ASSERT_NE(player, nullptr) << error;
+  world->Step();
+  if (fd::SceneObject* traps = world->scene().Find("Traps")) traps->SetActive(false);  // a clear run
+  WifeIA* wife = WifeIA::instance.Get();
+  ASSERT_NE(wife, nullptr);
+  // She stands in the corridor's east half facing west; the player a little ahead of her, facing
+  // west too, as he woke.
+  wife->agent->Warp({16.8f, 0, 9});
+  wife->gameObject().SetRotation(fd::Quat::Euler(0, -90, 0));
+  wife->SetTarget(nullptr);
+  player->SetPosition({14.0f, 0.87f, 9});
+  world->Step(2);
+  Input().SetKeyboardPresent(true);
+  Input().PressKey(fd::Key::W);
+  world->RunFor(0.5f);
+  ASSERT_TRUE(wife->isFollowingPlayer) << "she saw the player";
+  const float herThen = wife->gameObject().position().x, playerThen = player->position().x;
+  world->RunFor(2.0f);
+  Input().ReleaseKey(fd::Key::W);
+  const float her = (herThen - wife->gameObject().position().x) / 2.0f;
+  const float walk = (playerThen - player->position().x) / 2.0f;
+  std::printf("level %d: she ran %.2f/s (chase speed %.2f), the player walked %.2f/s\n", level, her,
+              wife->followPlayerSpeed, walk);
+  EXPECT_FALSE(wife->wasGot);
+  EXPECT_NEAR(her, wife->followPlayerSpeed, 0.15f) << "she runs at the level's chase speed";
+  EXPECT_NEAR(walk, 3.0f, 0.15f);
+  if (level == 0) {
+    EXPECT_LT(her, walk - 0.3f) << "the player walks away from her";
   }
 }
 

@@ -14,6 +14,7 @@
 #include "player/PlayerController.h"
 #include "run/GameController.h"
 #include "tests/support/GameWorld.h"
+#include "wife/ViewWife.h"
 #include "wife/WifeIA.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(HouseFairness, AWalkDownTheCorridorOpensNoSideDoorAndAWalkThroughOneOpens
   east->SetPosition({17.5f, 0, 9});
   Place({1.2f, 0, 9}, {1.5f, kPlayerPivot, 3.0f});  // the player waits in the living room
   wife->SetTarget(east);
-  for (int i = 0; i < 60 * 15 && fd::Distance(wife->gameObject().position(), east->position()) > 1.3f; ++i) {
+  for (int i = 0; i < 60 * 30 && fd::Distance(wife->gameObject().position(), east->position()) > 1.3f; ++i) {
     world->Step();
     for (const char* name : sideDoors) ASSERT_FALSE(Door(name)->isOpen) << name << " opened off her way";
   }
@@ -187,6 +188,28 @@ TEST_F(HouseFairness, SheComesBackFarFromTheBedAndOutOfItsSight) {
     EXPECT_TRUE(physics->Linecast(spawn->position() + fd::Vec3{0, 1.0f, 0}, bedEye, fd::Layers::kDefaultRaycastMask,
                                   fd::QueryTriggers::Ignore));
   }
+}
+
+TEST_F(HouseFairness, WithEveryDoorOpenNoSpawnSeesIntoTheBedroom) {
+  // A woken player who left doors open is not seen from where she comes back.
+  for (DoorScript* d : world->scene().FindObjectsOfType<DoorScript>())
+    if (!d->isLocked && !d->isOpen) d->Action();
+  world->RunFor(2.0f);
+  GameController* run = world->scene().FindObjectOfType<GameController>();
+  ASSERT_NE(run, nullptr);
+  fd::PhysicsWorld* physics = fd::Physics::WorldOf(*wife);
+  const std::uint32_t sight = wife->gameObject().GetComponent<ViewWife>()->layerMaskIgnore;
+  player->SetActive(false);  // only walls and doors in the way count
+  for (auto& h : run->spawnerWifePoints) {
+    SCOPED_TRACE(h->name);
+    int seen = 0;
+    for (float x = 0.4f; x < 6.7f; x += 0.3f)
+      for (float z = 10.2f; z < 17.8f; z += 0.3f)
+        if (!physics->Linecast(h->position() + fd::Vec3{0, 1.0f, 0}, {x, kPlayerPivot, z}, sight, fd::QueryTriggers::Ignore))
+          ++seen;
+    EXPECT_EQ(seen, 0);
+  }
+  player->SetActive(true);
 }
 
 }  // namespace
