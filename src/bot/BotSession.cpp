@@ -115,7 +115,9 @@ void BotSession::AfterFrame(fd::Engine& engine) {
       std::fprintf(stderr, "t=%4.0f %-28s player (%5.1f %5.1f) wife (%5.1f %5.1f) follow %d got %d\n", seconds_,
                    doing().c_str(), pp.x, pp.z, wp.x, wp.z, wife ? wife->isFollowingPlayer : -1, wife ? wife->wasGot : -1);
     }
-    bool caught = wife && wife->wasGot;
+    // Only a player in the house is caught: in the last day's cutscene she walks on by the
+    // empty spot where the player stood.
+    bool caught = wife && wife->wasGot && scene->FindWithTag("Player");
     if (caught && !wasCaught_) ++catches_;
     wasCaught_ = caught;
     if (!wanderer_ && scene->Find("EscapedMessage")) {

@@ -218,9 +218,8 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
       return;
     }
     UpdateThreat(scene, lastFeet_, dt);
-    bool near = threat_.active && (threat_.chasing || threat_.pathTo < 7.0f ||
-                                   (threat_.pathTo < 12.0f && Exposed(scene, lastFeet_, 3.0f)));
-    if ((!near && hideTime_ > 2.0f) || hideTime_ > 45.0f) {
+    bool near = threat_.active && (threat_.chasing || threat_.pathTo < 10.0f || Exposed(scene, lastFeet_, 5.0f));
+    if ((!near && hideTime_ > 2.0f) || hideTime_ > 60.0f) {
       Tap(v, keys_.leave);
       hideTime_ = 0;
       fleeTime_ = 0;
@@ -260,6 +259,11 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
     Release(v);
     doing_ = "waiting";
     haveLast_ = false;
+    // Whatever I was running from is over (a catch puts me back at the bed).
+    fleeTime_ = 0;
+    evading_ = false;
+    hideChoice_ = nullptr;
+    planned_ = false;
     return;
   }
   camera_ = controller->cameraSettings.CameraTransform.Get();
@@ -370,7 +374,15 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
   // that hides it, to open first.
   // A hiding place stands in a cupboard whose leaves the mesh does not know: from outside,
   // with a shut leaf in the line (it opens first).
-  const bool hide = target.GetComponent<HideScript>() != nullptr;
+  HideScript* hideScript = target.GetComponent<HideScript>();
+  const bool hide = hideScript != nullptr;
+  // Its front: the way the view from inside looks out.
+  Vec3 front;
+  if (SceneObject* view = hideScript ? hideScript->cameraHideObject.Get() : nullptr) {
+    front = view->forward();
+    front.y = 0;
+    if (front.Length() > 0.01f) front = front.Normalized();
+  }
   for (bool lenient : {hide, true}) {
     if (lenient && (!(goal_.pickUp || hide) || best < 1e9f)) break;
     for (float r : {0.5f, 0.7f, 1.0f, 1.3f, 1.6f}) {
@@ -392,8 +404,9 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
         fd::RaycastHit hit;
         bool blocked = false;
         for (Vec3 d : {Vec3{0, 0, 0}, Vec3{0.12f, 0, 0}, Vec3{-0.12f, 0, 0}, Vec3{0, 0, 0.12f}, Vec3{0, 0, -0.12f}}) {
+          // Leniently, a shut leaf may stand in the line (it opens first); an open one is in the way.
           if (physics->Linecast(eye + d, aim, kSightMask, hit) && hit.gameObject && !PartOf(*hit.gameObject, target) &&
-              !(lenient && Openable(hit.gameObject))) {
+              !(lenient && (hide ? ShutOpenable(hit.gameObject) != nullptr : Openable(hit.gameObject) != nullptr))) {
             blocked = true;
             break;
           }
@@ -410,6 +423,11 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
         }
         float cost = path.Length() + 0.5f * std::abs(r - 1.0f) + 0.3f * static_cast<float>(rng_.Below(100)) / 100.0f *
                                                                          static_cast<float>(failures_ > 0);
+        if (hide && front.Length() > 0.5f) {
+          Vec3 out = spot - aim;
+          out.y = 0;
+          cost += 4.0f * (1.0f - Dot(out.Normalized(), front));
+        }
         if (cost < best) {
           best = cost;
           bestPath = path;
@@ -588,7 +606,8 @@ void RouteBot::UpdateThreat(fd::Scene& scene, Vec3 feet, float dt) {
   if ((threatIn_ -= dt) > 0) return;
   threatIn_ = 0.25f;
   threat_.ahead.clear();
-  threat_.pathTo = 1e9f;
+  // With no walk found (she stands in a door's carved gap), as the crow flies.
+  threat_.pathTo = Flat(threat_.at, feet);
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
   fd::NavPath path;
@@ -621,6 +640,7 @@ bool RouteBot::Exposed(fd::Scene& scene, Vec3 p, float seconds) const {
   if (inCone(threat_.at, forward) && SheSees(scene, threat_.at, body)) return true;
   const float reach = threat_.speed * seconds + 1.0f;
   for (std::size_t i = 0; i < threat_.ahead.size() && static_cast<float>(i + 1) <= reach; ++i) {
+    if (Flat(threat_.ahead[i], p) > kHerRange) continue;
     Vec3 next = i + 1 < threat_.ahead.size() ? threat_.ahead[i + 1] : threat_.ahead[i] + (threat_.ahead[i] - threat_.at);
     if (inCone(threat_.ahead[i], next - threat_.ahead[i]) && SheSees(scene, threat_.ahead[i], body)) return true;
   }
@@ -632,7 +652,8 @@ bool RouteBot::WalkExposed(fd::Scene& scene, const std::vector<Vec3>& corners, f
   for (std::size_t i = 1; i < corners.size() && walked < upTo; ++i) {
     Vec3 a = corners[i - 1], ab = corners[i] - a;
     float len = ab.Length();
-    for (float t = 0.75f; t <= len && walked + t <= upTo; t += 1.25f)
+    // Half a metre apart: through two doors in a line her view is a wedge not much wider.
+    for (float t = 0.5f; t <= len && walked + t <= upTo; t += 0.5f)
       if (Exposed(scene, a + ab * (t / len), (walked + t) / kMySpeed + 0.5f)) return true;
     walked += len;
   }
@@ -649,8 +670,8 @@ bool RouteBot::PathMeetsHer(const std::vector<Vec3>& corners, float reach) const
 
 bool RouteBot::Threatened(fd::Scene& scene, Vec3 feet) const {
   if (!threat_.active) return false;
-  if (threat_.pathTo < 4.5f || threat_.sees) return true;
-  if (Exposed(scene, feet, 4.0f)) return true;
+  if (threat_.pathTo < 6.0f || threat_.sees) return true;
+  if (Exposed(scene, feet, 5.0f)) return true;
   // The walk I am on leads through her, or into her sight: better wait until she has passed.
   if (planned_ && !evading_ && corner_ < path_.size()) {
     std::vector<Vec3> rest{feet};
@@ -712,15 +733,49 @@ bool RouteBot::GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 fe
   return true;
 }
 
+SceneObject* RouteBot::DoorToShut(fd::Scene& scene, Vec3 feet) const {
+  if (!threat_.active || threat_.chasing) return nullptr;
+  for (DoorScript* d : scene.FindObjectsOfType<DoorScript>()) {
+    if (!d->isOpen || d->isLocked || !d->canInteract || d->axis != Axis::Y) continue;
+    SceneObject& o = d->gameObject();
+    // Shut, the leaf runs along its hinge's +X: the doorway's middle and the wall's normal.
+    const float yaw = d->defaultRotation * fd::kDeg2Rad;
+    Vec3 along{std::cos(yaw), 0, -std::sin(yaw)}, normal{along.z, 0, -along.x};
+    Vec3 middle = o.position() + along * 0.6f;
+    float mine = Dot(feet - middle, normal), hers = Dot(threat_.at - middle, normal);
+    if (Flat(feet, middle) > 3.5f || Flat(threat_.at, middle) < 4.0f || mine * hers >= 0 || std::abs(mine) < 0.4f)
+      continue;
+    // The leaf is what the hand pushes.
+    fd::BoxCollider* leaf = d->_collider.Get();
+    return leaf ? &leaf->gameObject() : &o;
+  }
+  return nullptr;
+}
+
 void RouteBot::Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet) {
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
   evading_ = true;
+  // A door between us: shut it, then stay behind it.
+  if (SceneObject* door = DoorToShut(scene, feet)) {
+    std::string key = "shut " + door->name;
+    if (goal_.object != key) {
+      goal_ = {key, false};
+      planned_ = false;
+    }
+    if (planned_ || Plan(scene, *door, feet)) {
+      doing_ = "shutting " + door->name;
+      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+      if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
+      evadeIn_ = 0;
+      return;
+    }
+  }
   evadeIn_ -= dt;
   if (evadeIn_ <= 0 || (!evadeHide_ && goal_.object != "evade") || (evadeHide_ && !hideChoice_.Get())) {
     evadeIn_ = 0.6f;
     // Where I stand will do if she cannot see it and is not upon me.
-    if (threat_.pathTo > 4.5f && !threat_.sees && !Exposed(scene, feet, 4.0f)) {
+    if (threat_.pathTo > 6.0f && !threat_.sees && !Exposed(scene, feet, 5.0f)) {
       evadeHide_ = false;
       goal_ = {"evade", false};
       path_ = {feet};

@@ -79,6 +79,8 @@ class RouteBot {
   /// The walk goes through her or through where she is about to be.
   bool PathMeetsHer(const std::vector<fd::Vec3>& corners, float reach) const;
   void Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
+  /// An open room door near me with her on its far side: shut, it hides me.
+  fd::SceneObject* DoorToShut(fd::Scene& scene, fd::Vec3 feet) const;
   /// Walks to a hiding place and gets in when she cannot see; false when it has no way there.
   bool GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet, fd::SceneObject& hide);
   /// The nearest hiding place I reach well before her without crossing her; null if none.
