@@ -120,9 +120,14 @@ DrawerScript* DrawerOf(SceneObject* o) {
   return nullptr;
 }
 
-// Her sight: the line starts a metre above her feet and reaches 12 units (her prefab's range).
+// Her sight: the line starts a metre above her feet; its reach is her own (this when unknown).
 constexpr float kHerEye = 1.0f;
 constexpr float kHerRange = 12.0f;
+
+float HerRange() {
+  ViewWife* view = ViewWife::instance.Get();
+  return view && view->distanceView > 0 ? view->distanceView : kHerRange;
+}
 // The player's body centre stands this far above the navigation mesh.
 constexpr float kBody = 0.85f;
 constexpr float kMySpeed = 3.0f;
@@ -130,7 +135,7 @@ constexpr float kMySpeed = 3.0f;
 /// A clear line from her eyes (she standing at wife) to p: what she would see if she looked.
 bool SheSees(fd::Scene& scene, Vec3 wife, Vec3 p) {
   auto* physics = scene.System<fd::PhysicsWorld>();
-  if (!physics || Distance(wife, p) > kHerRange) return false;
+  if (!physics || Distance(wife, p) > HerRange()) return false;
   fd::RaycastHit hit;
   Vec3 eye = wife + Vec3{0, kHerEye, 0};
   // Her own sight's layers (items and her body are no wall), my body left out: I am not there yet.
@@ -640,7 +645,7 @@ bool RouteBot::Exposed(fd::Scene& scene, Vec3 p, float seconds) const {
   if (inCone(threat_.at, forward) && SheSees(scene, threat_.at, body)) return true;
   const float reach = threat_.speed * seconds + 1.0f;
   for (std::size_t i = 0; i < threat_.ahead.size() && static_cast<float>(i + 1) <= reach; ++i) {
-    if (Flat(threat_.ahead[i], p) > kHerRange) continue;
+    if (Flat(threat_.ahead[i], p) > HerRange()) continue;
     Vec3 next = i + 1 < threat_.ahead.size() ? threat_.ahead[i + 1] : threat_.ahead[i] + (threat_.ahead[i] - threat_.at);
     if (inCone(threat_.ahead[i], next - threat_.ahead[i]) && SheSees(scene, threat_.ahead[i], body)) return true;
   }
