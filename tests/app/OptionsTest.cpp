@@ -571,7 +571,7 @@ TEST_F(OptionsScreenTest, ThePadMovesPressesSwitchesPagesAndGoesBack) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(OptionsScreenTest, AMouseClickAndAFingerTapFlipASwitch) {
+TEST_F(OptionsScreenTest, TheMouseAndAFingerWorkSwitchesTabsBindingsResetAndBack) {
   GameOptions& o = GameOptions::Get();
   Vec2 at = ControlCentre(opt::kFullscreen);
   keys().SetMousePosition(at);
@@ -587,6 +587,32 @@ TEST_F(OptionsScreenTest, AMouseClickAndAFingerTapFlipASwitch) {
   keys().TouchUp(1);
   world->Step(2);
   EXPECT_FALSE(o.Flag(opt::kFullscreen));
+  // The page tabs, a binding, "Reset to defaults" and "Back" by finger too.
+  auto centreOf = [&](std::string_view name) {
+    for (Button* b : screen->gameObject().GetComponentsInChildren<Button>())
+      if (b->gameObject().name == name) {
+        const auto& c = b->gameObject().GetComponent<RectTransform>()->screenCorners();
+        return (c[0] + c[2]) * 0.5f;
+      }
+    ADD_FAILURE() << "no button " << name;
+    return Vec2{};
+  };
+  auto tap = [&](Vec2 p) {
+    keys().TouchDown(2, p);
+    world->Step();
+    keys().TouchUp(2);
+    world->Step(2);
+  };
+  tap(centreOf("Keyboard"));
+  ASSERT_EQ(screen->page(), 2);
+  tap(ControlCentre("key_drop"));
+  EXPECT_EQ(screen->capturing(), RowOf("key_drop"));
+  Tap(Key::Q);
+  EXPECT_EQ(o.Text("key_drop"), "<Keyboard>/q");
+  tap(centreOf("Reset to defaults"));
+  EXPECT_TRUE(o.IsDefault("key_drop"));
+  tap(centreOf("Back"));
+  EXPECT_EQ(closed, 1);
 }
 
 TEST_F(OptionsScreenTest, ABindingTakesTheNextKeyWarnsOfAConflictAndResets) {
