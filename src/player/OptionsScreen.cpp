@@ -248,6 +248,7 @@ void OptionsScreen::Build() {
 
 void OptionsScreen::Open() {
   Build();
+  if (fd::UiSystem* ui = scene().System<fd::UiSystem>()) opener_ = ui->focus().focused();
   if (fd::SceneObject* back = returnTo.Get()) back->SetActive(false);
   gameObject().SetActive(true);
   EndCapture();
@@ -264,6 +265,9 @@ void OptionsScreen::Close() {
   dirty_ = false;
   gameObject().SetActive(false);
   if (fd::SceneObject* back = returnTo.Get()) back->SetActive(true);
+  // Keys and the pad carry on from the control that opened the screen.
+  if (fd::Selectable* from = opener_.Get()) FocusOn(from);
+  opener_.Reset(nullptr);
   onClose.Invoke();
 }
 

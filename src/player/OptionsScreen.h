@@ -105,6 +105,7 @@ class OptionsScreen : public fd::Component {
   int captureFrame_ = 0;
   // A page switched in: its first row takes the focus once it is on screen.
   fd::Handle<fd::Selectable> focusNext_;
+  fd::Handle<fd::Selectable> opener_;  // what held the focus when the screen opened
   int pageFrame_ = 0;
   bool built_ = false, refreshing_ = false, dirty_ = false;
 };

@@ -765,7 +765,9 @@ TEST(OptionsScreenInTheMenu, KeysAloneOpenItChangeAValueAndComeBack) {
   test::TapKey(*world, Key::Escape);
   EXPECT_FALSE(options->activeSelf());
   EXPECT_TRUE(menu->activeSelf());
-  EXPECT_NE(world->scene().System<UiSystem>()->focus().focused(), nullptr) << "the menu has the focus again";
+  Selectable* back = world->scene().System<UiSystem>()->focus().focused();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->gameObject().name, "OptionsButton") << "the focus is back where it was";
 }
 
 TEST_F(HouseOptions, ThePauseScreensOptionsByKeysAndBackAndResumingLeavesThem) {
@@ -790,6 +792,9 @@ TEST_F(HouseOptions, ThePauseScreensOptionsByKeysAndBackAndResumingLeavesThem) {
   EXPECT_FALSE(options->activeSelf());
   EXPECT_TRUE(pauseCanvas->activeSelf());
   EXPECT_EQ(GameClock().timeScale, 0.0f) << "still paused";
+  Selectable* back = world->scene().System<UiSystem>()->focus().focused();
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->gameObject().name, "OptionsButton") << "the focus is back on the pause screen's Options";
   // A key taken for a binding is not the pause key's press too.
   ASSERT_TRUE(TabTo(*world, "OptionsButton"));
   test::TapKey(*world, Key::Enter);

@@ -137,8 +137,11 @@ void FocusNavigator::Update(const InputDevices* input, Selectable* hovered, floa
   Selectable* now = focused_.Get();
   bool inGroup = std::any_of(candidates.begin(), candidates.end(), [&](const Target* t) { return t->control.Get() == now; });
   if (!inGroup) Focus(nullptr);
-  // A group that newly holds the focus starts at its first control.
-  if (group != lastGroup_.Get()) {
+  // A group that newly holds the focus starts at its first control, unless the focus was put
+  // on one of its controls already (a screen closing hands it back to what opened it).
+  if (group != lastGroup_.Get() && inGroup) {
+    lastGroup_.Reset(group);
+  } else if (group != lastGroup_.Get()) {
     lastGroup_.Reset(group);
     Selectable* first = group ? group->firstSelected.Get() : nullptr;
     bool firstOk = std::any_of(candidates.begin(), candidates.end(), [&](const Target* t) { return t->control.Get() == first; });
