@@ -100,7 +100,7 @@ def explorer(a):
 def bot_run(game, route, level, seed, minutes, root, level_flag):
     home = os.path.join(root, "%s-%d-%d" % (route, level, seed))
     os.makedirs(os.path.join(home, "config"), exist_ok=True)
-    cmd = [game, "--headless", "--home", home, "--bot", route, "--seed", str(seed), "--bot-minutes", str(minutes)]
+    cmd = [game, "--headless", "--home", home, "--bot", route, "--seed", str(seed), "--bot-minutes", str(int(round(minutes)))]
     if level_flag:
         cmd += ["--bot-level", str(level)]
     else:

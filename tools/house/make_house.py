@@ -37,7 +37,9 @@ WALLS = [
     ("x", 0, 0, 19, [(4.5, DOOR_W, DOOR_H, "front")]),
     ("x", 18, 0, 19, []),
     ("z", 0, 0, 18, []),
-    ("x", 8, 0, 19, [(4.5, DOOR_W, DOOR_H, "living"), (14, DOOR_W, DOOR_H, "kitchen")]),
+    # The living room's door stands east of the bedroom's: in line, the two let her see from the
+    # living room into the room the player wakes in.
+    ("x", 8, 0, 19, [(6.5, DOOR_W, DOOR_H, "living"), (14, DOOR_W, DOOR_H, "kitchen")]),
     ("x", 10, 0, 19, [(3.5, DOOR_W, DOOR_H, "bedroom"), (9, DOOR_W, DOOR_H, "bathroom"), (15, DOOR_W, DOOR_H, "study")]),
     ("z", 9, 0, 8, []),
     ("z", 7, 10, 18, []),
@@ -56,7 +58,7 @@ DOORS = {
     "bedroom": ((2.9, 0, 10), 0, -95, True, False),
     "bathroom": ((8.4, 0, 10), 0, -95, True, False),
     "study": ((14.4, 0, 10), 0, -95, True, True),
-    "living": ((3.9, 0, 8), 0, 95, False, False),
+    "living": ((5.9, 0, 8), 0, 95, False, False),
     "kitchen": ((13.4, 0, 8), 0, 95, False, False),
     # Hinged at the opening's south jamb, the leaf fills the opening and swings into the garage
     # until it lies by the wall, clear of the way round the car.

@@ -102,7 +102,7 @@ TEST_F(HouseFairness, EveryClosedRoomDoorFillsItsDoorwayAndCanBeAimedAt) {
     bool alongX;
   } doorways[] = {
       {"BedroomDoor", {3.5f, 0, 10}, true}, {"BathroomDoor", {9, 0, 10}, true}, {"StudyDoor", {15, 0, 10}, true},
-      {"LivingDoor", {4.5f, 0, 8}, true},   {"KitchenDoor", {14, 0, 8}, true},  {"GarageDoor", {19, 0, 9}, false},
+      {"LivingDoor", {6.5f, 0, 8}, true},   {"KitchenDoor", {14, 0, 8}, true},  {"GarageDoor", {19, 0, 9}, false},
   };
   for (const Doorway& d : doorways) {
     SCOPED_TRACE(d.door);
@@ -133,7 +133,7 @@ TEST_F(HouseFairness, EveryOpenRoomDoorLeavesItsDoorwayAndTheRoomsBeyondPassable
   } walks[] = {
       {"bedroom", {3.5f, 0, 8.5f}, {3.5f, 0, 11.5f}, 4.5f},
       {"bathroom", {9, 0, 8.5f}, {9, 0, 11.5f}, 4.5f},
-      {"living room", {4.5f, 0, 9.5f}, {4.5f, 0, 6.5f}, 4.5f},
+      {"living room", {6.5f, 0, 9.5f}, {6.5f, 0, 6.5f}, 4.5f},
       {"kitchen", {14, 0, 9.5f}, {14, 0, 6.5f}, 4.5f},
       {"garage doorway", {17.5f, 0, 9}, {20.5f, 0, 9}, 4.5f},
       // Round the car to both ends of the garage.
