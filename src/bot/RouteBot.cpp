@@ -779,8 +779,10 @@ void RouteBot::Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 fee
   evadeIn_ -= dt;
   if (evadeIn_ <= 0 || (!evadeHide_ && goal_.object != "evade") || (evadeHide_ && !hideChoice_.Get())) {
     evadeIn_ = 0.6f;
-    // Where I stand will do if she cannot see it and is not upon me.
-    if (threat_.pathTo > 6.0f && !threat_.sees && !Exposed(scene, feet, 5.0f)) {
+    // Where I stand will do if she cannot see it, is not upon me and her walk does not come by.
+    bool comesBy = false;
+    for (Vec3 a : threat_.ahead) comesBy = comesBy || Flat(a, feet) < 3.5f;
+    if (threat_.pathTo > 6.0f && !threat_.sees && !comesBy && !Exposed(scene, feet, 5.0f)) {
       evadeHide_ = false;
       goal_ = {"evade", false};
       path_ = {feet};
