@@ -19,6 +19,8 @@ void InteractiveScript::Describe(fd::TypeBuilder<InteractiveScript>& t) {
   t.Field("imagePointInteractive", &InteractiveScript::imagePointInteractive);
   t.Field("spritePoint", &InteractiveScript::spritePoint);
   t.Field("spriteInteractive", &InteractiveScript::spriteInteractive);
+  t.Field("keyHintItem", &InteractiveScript::keyHintItem);
+  t.Field("keyHintUse", &InteractiveScript::keyHintUse);
   t.Op("ShowMessage", &InteractiveScript::ShowMessage);
   t.Op("ShowInteractiveHand", &InteractiveScript::ShowInteractiveHand);
 }
@@ -70,12 +72,21 @@ void InteractiveScript::ThrowRay() {
         if (input && input->UseItem()) interactive->Action();
       }
       found = item || interactive;
+      ShowKeyHints(item && !hasItem, interactive != nullptr);
     }
   }
   if (found) return;
+  ShowKeyHints(false, false);
   currentTextNameItem.clear();
   ShowInteractiveHand(false);
   PointSelection(false);
+}
+
+void InteractiveScript::ShowKeyHints(bool pickUp, bool use) {
+  const fd::InputDevices* devices = fd::InputDevices::Get();
+  const bool touch = devices && devices->touch().present;
+  if (fd::SceneObject* hint = keyHintItem.Get()) hint->SetActive(pickUp && !touch);
+  if (fd::SceneObject* hint = keyHintUse.Get()) hint->SetActive(use && !pickUp && !touch);
 }
 
 void InteractiveScript::PointSelection(bool _isOnSelection) {

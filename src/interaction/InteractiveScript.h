@@ -31,6 +31,10 @@ class InteractiveScript : public fd::Component {
   fd::Handle<fd::RectTransform> rectTransformImageInteract;
   fd::Handle<fd::SceneObject> cameraTransform;
   fd::Handle<InputController> inputController;
+  /// Beside the hand: the bound pick-up keys (aimed at an item) and the bound use keys (aimed at
+  /// a door, drawer or station). Hidden on a touch screen, where the hand itself is the button.
+  fd::Handle<fd::SceneObject> keyHintItem;
+  fd::Handle<fd::SceneObject> keyHintUse;
   /// True while the player carries an item (written by items and the stations that take them).
   bool hasItem = false;
 
@@ -49,6 +53,7 @@ class InteractiveScript : public fd::Component {
  private:
   void ThrowRay();
   void PointSelection(bool _isOnSelection);
+  void ShowKeyHints(bool pickUp, bool use);
   void ShowTextItem();
   fd::Sequence FadeMessageHide();
 };

@@ -335,7 +335,14 @@ def build_hud(scene):
         ui(scene, "Crosshair", CENTER, (0, 0), (12, 12), oid="crosshair",
            comps=[{"type": "Image", "picture": "dot", "color": [1, 1, 1, 0.85], "raycastTarget": False}]),
         ui(scene, "HandPrompt", CENTER, (0, -46), (44, 44), oid="handPrompt", active=False,
-           comps=[{"type": "Image", "picture": "hand", "color": [1, 1, 1, 0.9], "raycastTarget": False}]),
+           comps=[{"type": "Image", "picture": "hand", "color": [1, 1, 1, 0.9], "raycastTarget": False}],
+           # The keys that act on what the hand is over, as the player has them bound (options).
+           children=[ui(scene, name, ((1, 0.5), (1, 0.5)), (110, 0), (200, 28), oid=oid, active=False,
+                        comps=[{"type": "Text", "text": "", "fontSize": 20, "alignment": "Left",
+                                "color": [0.92, 0.88, 0.8, 0.85], "raycastTarget": False},
+                               {"type": "KeyPrompt", "text": prompt}])
+                     for name, oid, prompt in [("PickUpKeys", "pickUpKeys", "{key_pick_up} / pad {pad_pick_up}"),
+                                               ("UseKeys", "useKeys", "{key_use} / pad {pad_use}")]]),
         ui(scene, "ItemName", CENTER, (0, -90), (600, 40), oid="itemName",
            comps=[{"type": "Text", "text": "", "fontSize": 26, "alignment": "Center", "color": [0.92, 0.88, 0.8, 1],
                    "raycastTarget": False, "enabled": False}]),
@@ -532,6 +539,7 @@ def build_player(scene):
          "cameraSettings": {"CameraTransform": "playerCamera", "Sensitivity": 3, "MultiSensi": 3, "MouseX": -90}},
         {"type": "InteractiveScript", "range": 2.2, "handObjUI": "handPrompt", "textMessageInteractive": "message",
          "textNameItem": "itemName", "imagePointInteractive": "crosshair", "spritePoint": "dot",
+         "keyHintItem": "pickUpKeys", "keyHintUse": "useKeys",
          "spriteInteractive": "ring"},
         {"type": "MobileRotateScreen", "GearTransform": "gear", "gearDelayRot": 14},
         {"type": "AnimationController", "controller": "animations/Player.controller.json"},

@@ -5,6 +5,7 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Outline.h"
+#include "platform/ui/Text.h"
 #include "tests/game/interaction/HouseItemsWorld.h"
 
 using namespace fd;
@@ -233,4 +234,35 @@ TEST(HouseItemsOutline, StoredHighLightOutlinesLyingItemsAfterTwoAndAHalfSeconds
     EXPECT_EQ(vase->outline->enabled(), c.outlined) << "back once dropped";
   }
   Settings().DeleteKey(names::key::kHighLight);
+}
+
+// Beside the hand, the keys that act on what it is over, as bound; nothing on a touch screen,
+// where the hand itself is the button.
+TEST_F(HouseItems, TheHandNamesTheKeysForWhatItIsOver) {
+  auto hint = [&](const char* id) -> const Text* {
+    SceneObject* o = ById(scene(), id);
+    return o && o->activeInHierarchy() ? o->GetComponent<Text>() : nullptr;
+  };
+  Stand(11.2f, 1.5f, 0, 0);
+  LookAt(Item("itemCup")->gameObject().position());
+  ASSERT_NE(hint("pickUpKeys"), nullptr);
+  EXPECT_EQ(hint("pickUpKeys")->text, "E / pad A");
+  EXPECT_EQ(hint("useKeys"), nullptr);
+
+  SceneObject* drawer = ById(scene(), "ChestOfDrawersDrawer1");
+  Stand(1.45f, 11.25f, -90, 0);
+  LookAt(drawer->position());
+  ASSERT_NE(hint("useKeys"), nullptr);
+  EXPECT_EQ(hint("useKeys")->text, "Space / pad Y");
+  EXPECT_EQ(hint("pickUpKeys"), nullptr);
+
+  Turn(-90, 80);  // the ceiling
+  EXPECT_EQ(hint("useKeys"), nullptr);
+  EXPECT_EQ(hint("pickUpKeys"), nullptr);
+
+  keys().SetTouchscreenPresent(true);
+  LookAt(drawer->position());
+  EXPECT_TRUE(ById(scene(), "handPrompt")->activeSelf());
+  EXPECT_EQ(hint("useKeys"), nullptr);
+  keys().SetTouchscreenPresent(false);
 }
