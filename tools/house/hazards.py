@@ -3,14 +3,14 @@ at random."""
 from houselib import *  # noqa: F401,F403
 
 # The Wife per level: patrol speed, chase speed, pause at a target, seconds out of sight before
-# she gives up. The player walks 3.0 (1.9 crouched). Tuned against the explorer player over 8
-# seeds (python3 tools/hazards/level_runs.py explorer build/test --seeds 8): level 0 slow, long
-# pauses and soon gives up; level 1 a little faster, listening; level 2 close to the player's
-# walk and slow to give up.
+# she gives up. The player walks 3.0 (1.9 crouched). Tuned against the explorer player over 16
+# seeds of 20 minutes (python3 tools/hazards/level_runs.py explorer build/test --seeds 16): level 0
+# slow and soon gives up; level 1 a little faster, listening, slower to give up; level 2 faster
+# again, with shorter pauses and a longer memory.
 LEVELS = [
-    {"followSpeed": 0.9, "followPlayerSpeed": 2.0, "timeStopped": 10.0, "timeStoppFollow": 0.8},
-    {"followSpeed": 1.1, "followPlayerSpeed": 2.4, "timeStopped": 6.0, "timeStoppFollow": 1.5},
-    {"followSpeed": 1.4, "followPlayerSpeed": 2.8, "timeStopped": 4.0, "timeStoppFollow": 3.0},
+    {"followSpeed": 0.8, "followPlayerSpeed": 2.0, "timeStopped": 14.0, "timeStoppFollow": 0.6},
+    {"followSpeed": 0.85, "followPlayerSpeed": 2.2, "timeStopped": 14.0, "timeStoppFollow": 0.8},
+    {"followSpeed": 1.1, "followPlayerSpeed": 2.5, "timeStopped": 8.0, "timeStoppFollow": 2.0},
 ]
 
 # Trap points, corridor / living room / kitchen in turn: the spawner fills the first points in
