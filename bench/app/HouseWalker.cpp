@@ -9,7 +9,7 @@
 
 namespace fd::bench {
 
-HouseWalker::HouseWalker() {
+HouseWalker::HouseWalker(bool walk) : walk_(walk) {
   log::SetStderr(false);
   world_ = test::MakeGameWorld();
   std::string error;
@@ -18,13 +18,13 @@ HouseWalker::HouseWalker() {
     std::exit(1);
   }
   world_->Step();
-  InputDevices::Get()->virtualDevices().PressKey(Key::W);
+  if (walk_) InputDevices::Get()->virtualDevices().PressKey(Key::W);
 }
 
 void HouseWalker::Step() {
   // Sweep the view left and right so the walk bounces around the room.
   float turn = (frame_++ / 120) % 2 ? 6.0f : -6.0f;
-  InputDevices::Get()->virtualDevices().MoveMouse({turn, 0});
+  if (walk_) InputDevices::Get()->virtualDevices().MoveMouse({turn, 0});
   world_->Step();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The real house, headless, past the intro, with a player who walks the bedroom: holds W and
 // turns a little every frame, so the capsule, the ray, the doors' triggers, the Wife and the
-// navigation all run.
+// navigation all run. A standing player keeps still and only the house and the Wife run.
 #include <memory>
 
 #include "tests/support/TestWorld.h"
@@ -10,7 +10,7 @@ namespace fd::bench {
 
 class HouseWalker {
  public:
-  HouseWalker();
+  explicit HouseWalker(bool walk = true);
   /// One frame of walking.
   void Step();
   test::TestWorld& world() { return *world_; }
@@ -18,6 +18,7 @@ class HouseWalker {
  private:
   std::unique_ptr<test::TestWorld> world_;
   int frame_ = 0;
+  bool walk_;
 };
 
 }  // namespace fd::bench

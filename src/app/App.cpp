@@ -11,6 +11,7 @@
 #include "app/CrashHandler.h"
 #include "app/OptionHooks.h"
 #include "app/Platform.h"
+#include "app/StatsOverlay.h"
 #include "bot/BotSession.h"
 #include "app/ReplayFile.h"
 #include "app/ReplaySession.h"
@@ -27,7 +28,9 @@
 #include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
 #include "platform/nav/NavMeshSystem.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/FreeFlyCamera.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 
@@ -193,12 +196,34 @@ int Run(const Options& given) {
     return player->ExitCode();
   };
 
+  std::FILE* statsFile = nullptr;
+  if (o.stats == "-") {
+    statsFile = stdout;
+  } else if (!o.stats.empty() && !(statsFile = std::fopen(o.stats.c_str(), "w"))) {
+    std::fprintf(stderr, "fivedays: cannot write %s\n", o.stats.c_str());
+    return 1;
+  }
+  struct CloseStats {
+    std::FILE* f;
+    ~CloseStats() {
+      if (f && f != stdout) std::fclose(f);
+    }
+  } closeStats{statsFile};
+  std::unique_ptr<FrameStats> stats;
+  if (statsFile) stats = std::make_unique<FrameStats>(statsFile);
+
   if (!window) {
+    auto before = std::chrono::steady_clock::now();
     for (int frame = 0; (o.frames < 0 || frame < o.frames) && !engine.quitRequested() && !session.finished(); ++frame) {
       if (player) player->BeforeFrame(engine);
       engine.Frame(session.BeginFrame(eo.fixedFrameTime));
       CheckTestFault();
       session.EndFrame();
+      if (stats) {
+        auto now = std::chrono::steady_clock::now();
+        stats->AddFrame(std::chrono::duration<double>(now - before).count(), {});
+        before = now;
+      }
       if (player) {
         player->AfterFrame(engine);
         if (player->finished()) break;
@@ -208,12 +233,21 @@ int Run(const Options& given) {
   }
 
   InputDevices* input = InputDevices::Get();
+  auto* renderModule = engine.Module<RenderModule>();
+  // The F3 overlay reads the same figures as --stats; without --stats they are gathered only
+  // while it shows.
+  bool overlay = false;
+  DrawList2D overlayList;
   auto last = std::chrono::steady_clock::now();
   int lastFrame = o.frames > 0 ? o.frames : (o.screenshot.empty() ? -1 : 1);
   for (int frame = 1; !engine.quitRequested() && !session.finished(); ++frame) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) engine.RequestQuit();
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) {
+        overlay = !overlay;
+        if (overlay && !stats) stats = std::make_unique<FrameStats>(nullptr);
+      }
       window->HandleEvent(e);
       if (input) input->HandleEvent(e);
     }
@@ -238,9 +272,15 @@ int Run(const Options& given) {
         }
         log::Info("wrote " + o.screenshot);
       }
+      window->Swap();  // a run of N frames presents all N
       break;
     }
+    if (overlay && renderModule && stats) {
+      BuildStatsOverlay(stats->summary(), overlayList);
+      renderModule->renderer().DrawOverlays({&overlayList});
+    }
     window->Swap();
+    if (stats) stats->AddFrame(dt, renderModule ? renderModule->renderer().lastFrame() : RenderStats{});
   }
   return finish(player ? botDone() : 0);
 }

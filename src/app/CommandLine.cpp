@@ -31,6 +31,7 @@ std::string Usage() {
          "  --screenshot FILE     write the last frame (see --frames) as a PNG and exit\n"
          "  --record FILE         write the run as a replay file at exit (seed, input, time steps)\n"
          "  --replay FILE         play a replay file back, headless or windowed; prints its state hashes\n"
+         "  --stats FILE|-        write frame time, draw calls, binds and memory once a second (CSV)\n"
          "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
          "  --ads on|off          turn the interstitial cards on or off\n"
          "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
@@ -86,6 +87,8 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
       if (!value(o.record) || o.record.empty()) return fail("--record needs a file");
     } else if (a == "--replay") {
       if (!value(o.replay) || o.replay.empty()) return fail("--replay needs a file");
+    } else if (a == "--stats") {
+      if (!value(o.stats) || o.stats.empty()) return fail("--stats needs a file, or - for the terminal");
     } else if (a == "--fps-cap") {
       if (!value(v) || !ToInt(v, 1, 1000, n)) return fail("--fps-cap needs a number from 1 to 1000");
       o.fpsCap = static_cast<int>(n);

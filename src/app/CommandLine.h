@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;
   std::string record;                ///< write the run as a replay here at exit
   std::string replay;                ///< play this replay back
+  std::string stats;                 ///< --stats: CSV file, or "-" for standard output
   int width = 1280, height = 720;
   int fpsCap = 0;
   /// --option KEY=VALUE, in order: options for this run only.

@@ -25,6 +25,8 @@ void DrawerScript::Start() {
 void DrawerScript::Update() {
   fd::Vec3 p = gameObject().localPosition();
   float goal = isOpen ? targetPos : defaultPos;
+  // A drawer at rest leaves its transform alone, so its body, bounds and children stay put.
+  if (p.z == goal) return;
   float t = std::clamp(speed * fd::GameClock().deltaTime(), 0.0f, 1.0f);
   // std::lerp stays between z and goal and lands exactly on goal at t = 1, so rounding can
   // never push the drawer past its stop.

@@ -20,27 +20,13 @@
 #include "platform/render/Window.h"
 #include "player/PlayerController.h"
 #include "run/GameController.h"
+#include "tools/house/HouseSpots.h"
 #include "wife/WifeIA.h"
 
 namespace {
 
-struct Spot {
-  const char* name;
-  fd::Vec3 at;  // the player's pivot
-  float yaw, pitch;
-};
-
-const Spot kSpots[] = {
-    {"bedroom", {4.4f, 0.87f, 15.4f}, -90, 0},
-    {"bedroom_door", {3.5f, 0.87f, 13.5f}, 180, 5},
-    {"corridor", {1.0f, 0.87f, 9.0f}, 90, 0},
-    {"corridor_east", {17.5f, 0.87f, 9.0f}, -90, 0},
-    {"kitchen", {10.5f, 0.87f, 6.5f}, 120, 10},
-    {"living", {7.5f, 0.87f, 6.5f}, -130, 5},
-    {"study", {12.0f, 0.87f, 11.0f}, 45, 0},
-    {"bathroom", {8.0f, 0.87f, 11.0f}, 15, 8},
-    {"garage", {20.0f, 0.87f, 2.0f}, 20, 5},
-};
+using fd::house::Spot;
+using fd::house::kSpots;
 
 class Shots {
  public:

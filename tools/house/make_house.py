@@ -151,6 +151,29 @@ def build_skirting(scene):
     return out
 
 
+def floor_plan():
+    """The rooms and the doorways between them, for the renderer's room culling."""
+    rooms = [{"name": n, "min": vec(x0, -0.2, z0), "max": vec(x1, WALL_H + 0.1, z1)}
+             for n, ((x0, z0, x1, z1), _, _) in ROOMS.items()]
+    portals = []
+    for axis, fixed, _, _, openings in WALLS:
+        for c, w, h, kind in openings:
+            # The rooms on either side: their floors share this wall's line and hold the opening.
+            sides = [n for n, ((x0, z0, x1, z1), _, _) in ROOMS.items()
+                     if (axis == "x" and fixed in (z0, z1) and x0 < c < x1)
+                     or (axis == "z" and fixed in (x0, x1) and z0 < c < z1)]
+            if len(sides) != 2:
+                continue  # to the outside, where there is nothing to see
+            lo, hi = (c - w / 2, fixed - WALL_T / 2), (c + w / 2, fixed + WALL_T / 2)
+            if axis == "z":
+                lo, hi = lo[::-1], hi[::-1]
+            portal = {"rooms": sides, "min": vec(lo[0], 0, lo[1]), "max": vec(hi[0], h, hi[1])}
+            if kind in DOORS:
+                portal["door"] = kind + "Door"
+            portals.append(portal)
+    return {"rooms": rooms, "portals": portals}
+
+
 def build_walls(scene):
     out = []
     for axis, fixed, a, b, openings in WALLS:
@@ -578,7 +601,7 @@ def main():
     doc = {"name": "House",
            # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
            "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},
-                        "physics": {"queriesHitTriggers": False},"render": dict({"ambientLight": [0.085, 0.085, 0.1, 1.0]}, **({"materials": materials} if materials else {}))},
+                        "physics": {"queriesHitTriggers": False},"render": dict({"ambientLight": [0.085, 0.085, 0.1, 1.0]}, **floor_plan(), **({"materials": materials} if materials else {}))},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))

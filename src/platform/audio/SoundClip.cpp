@@ -177,8 +177,7 @@ std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, s
   } else {
     try {
       if (EndsWith(assetPath, ".json")) {
-        Json recipe = ParseJsonLimited(file.bytes, SceneLoader::kMaxDepth, MaxFileBytes(FileKind::SoundClip));
-        clip = MakeChecked("", [&] { return SynthesizeRecipe(recipe, assetPath); });
+        clip = MakeChecked("", [&] { return SynthesizeBaked(file.bytes, assetPath); });
       } else {
         clip = DecodeSoundFile(file.bytes, assetPath);
       }

@@ -1,5 +1,12 @@
 #include "platform/audio/SoundSynth.h"
 
+#include <cstring>
+#include <string_view>
+
+#include "platform/core/BakedCache.h"
+#include "platform/core/FileReader.h"
+#include "platform/core/SceneLoader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -300,6 +307,67 @@ void RenderInstance(const Layer& l, double len, double freqMul, double gain, std
 }
 
 }  // namespace
+
+namespace {
+// Bump when the synthesiser's output changes, so old baked clips are not used.
+constexpr std::string_view kSynthVersion = "synth-1";
+
+template <class T>
+void Put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+template <class T>
+bool Take(const std::string& in, std::size_t& at, T& v) {
+  if (in.size() - at < sizeof v) return false;
+  std::memcpy(&v, in.data() + at, sizeof v);
+  at += sizeof v;
+  return true;
+}
+}  // namespace
+
+std::string SerializeClip(const ClipData& c) {
+  std::string out;
+  Put<std::int32_t>(out, c.sampleRate);
+  Put<std::int32_t>(out, c.channels);
+  Put<std::uint8_t>(out, c.loopHint ? 1 : 0);
+  Put<std::uint32_t>(out, static_cast<std::uint32_t>(c.caption.size()));
+  out += c.caption;
+  Put<std::uint64_t>(out, c.samples.size());
+  out.append(reinterpret_cast<const char*>(c.samples.data()), c.samples.size() * sizeof(std::int16_t));
+  return out;
+}
+
+bool DeserializeClip(const std::string& in, ClipData& c) {
+  std::size_t at = 0;
+  std::int32_t rate = 0, channels = 0;
+  std::uint8_t loop = 0;
+  std::uint32_t captionBytes = 0;
+  std::uint64_t samples = 0;
+  if (!Take(in, at, rate) || !Take(in, at, channels) || !Take(in, at, loop) || !Take(in, at, captionBytes)) return false;
+  if (rate < 8000 || rate > 48000 || channels < 1 || channels > 2 || captionBytes > in.size() - at) return false;
+  c.caption.assign(in, at, captionBytes);
+  at += captionBytes;
+  if (!Take(in, at, samples) || samples != (in.size() - at) / sizeof(std::int16_t) || (in.size() - at) % 2) return false;
+  c.sampleRate = rate;
+  c.channels = channels;
+  c.loopHint = loop != 0;
+  c.samples.resize(static_cast<std::size_t>(samples));
+  std::memcpy(c.samples.data(), in.data() + at, c.samples.size() * sizeof(std::int16_t));
+  return true;
+}
+
+std::shared_ptr<ClipData> SynthesizeBaked(const std::string& bytes, const std::string& name) {
+  const std::uint64_t key = baked::Hash(bytes, baked::Hash(name, baked::Hash(kSynthVersion)));
+  auto clip = std::make_shared<ClipData>();
+  std::string payload;
+  if (baked::Read("sound", key, payload) && DeserializeClip(payload, *clip)) {
+    clip->name = name;
+    return clip;
+  }
+  clip = SynthesizeRecipe(ParseJsonLimited(bytes, SceneLoader::kMaxDepth, MaxFileBytes(FileKind::SoundClip)), name);
+  baked::Write("sound", key, SerializeClip(*clip));
+  return clip;
+}
 
 std::shared_ptr<ClipData> SynthesizeRecipe(const Json& r, const std::string& name) {
   const std::string root = "";

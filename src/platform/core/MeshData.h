@@ -42,6 +42,8 @@ class MeshFilter : public Component {
   std::string mesh = "box";
   /// The mesh, loaded on first use; null when the name is unknown.
   std::shared_ptr<const MeshData> data() const;
+  /// The same without a shared pointer copy, for per-frame callers.
+  const MeshData* get() const { return cached_ && cachedName_ == mesh ? cached_.get() : data().get(); }
   static void Describe(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh); }
 
  private:

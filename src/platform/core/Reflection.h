@@ -109,6 +109,7 @@ struct TypeInfo {
   const void* (*constSelf)(const Component*) = nullptr;
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
+  bool hearsVisibility = true;  // overrides OnBecameVisible or OnBecameInvisible
   const FieldInfo* FindField(std::string_view key) const;
   const OpInfo* FindOp(std::string_view name) const;
 };
@@ -474,6 +475,9 @@ const TypeInfo& TypeRegistry::Register(std::string name) {
   if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
   info->self = [](Component* c) -> void* { return static_cast<T*>(c); };
   info->constSelf = [](const Component* c) -> const void* { return static_cast<const T*>(c); };
+  // A headless run works out visibility only for objects with a component that hears of it.
+  info->hearsVisibility = !std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                          !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>;
   if constexpr (Describable<T>) {
     TypeBuilder<T> b(*info);
     T::Describe(b);

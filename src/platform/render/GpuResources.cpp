@@ -247,7 +247,8 @@ GLuint TextureCache::Get(const std::string& name) {
   auto it = named_.find(name);
   if (it != named_.end()) return it->second;
   std::string error;
-  std::shared_ptr<const Image2D> img = GetTextureImage(name, &error);
+  // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
+  std::shared_ptr<const Image2D> img = ReadTextureImage(name, &error);
   GLuint t = white_;
   if (img) t = Upload(*img, true);
   else log::WarnOnce("texture:" + name, error + "; drawing white");

@@ -50,14 +50,21 @@ Material& MeshRenderer::ownMaterial() {
   return *shared_;
 }
 
+MeshFilter* MeshRenderer::filter() const {
+  // Looked up again only once the cached one is gone.
+  MeshFilter* f = filter_.Get();
+  if (!f && (f = gameObject().GetComponent<MeshFilter>())) filter_ = Handle<MeshFilter>(f);
+  return f;
+}
+
 std::shared_ptr<const MeshData> MeshRenderer::meshShared() const {
-  auto* filter = gameObject().GetComponent<MeshFilter>();
-  return filter ? filter->data() : nullptr;
+  MeshFilter* f = filter();
+  return f ? f->data() : nullptr;
 }
 
 const MeshData* MeshRenderer::mesh() const {
-  auto* filter = gameObject().GetComponent<MeshFilter>();
-  return filter ? filter->data().get() : nullptr;
+  MeshFilter* f = filter();
+  return f ? f->get() : nullptr;
 }
 
 const Bounds& MeshRenderer::bounds() const {

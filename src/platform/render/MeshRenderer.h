@@ -49,6 +49,8 @@ class MeshRenderer : public Component {
   /// The mesh of the object's MeshFilter, or null.
   const MeshData* mesh() const;
   std::shared_ptr<const MeshData> meshShared() const;
+  /// The object's MeshFilter, or null (cached while it lives).
+  MeshFilter* filter() const;
   /// World bounds of the mesh (recomputed when the object moved).
   const Bounds& bounds() const;
   /// Inside the active camera's view at the last visibility pass.
@@ -64,6 +66,9 @@ class MeshRenderer : public Component {
   bool visible_ = false;
   RenderWorld* world_ = nullptr;
   std::size_t worldIndex_ = 0;
+  std::size_t listenerCheckCount_ = ~std::size_t{0};  // components when hasListener_ was worked out
+  bool hasListener_ = true;
+  mutable Handle<MeshFilter> filter_;
 };
 
 }  // namespace fd

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/BakedCache.h"
 #include "platform/core/FileReader.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Reflection.h"
@@ -255,6 +256,31 @@ std::shared_ptr<Image2D> MakeProceduralTexture(std::string_view name, int size) 
   return Render(size, it->second);
 }
 
+std::shared_ptr<Image2D> BakedProceduralTexture(std::string_view name, int size) {
+  if (!IsProceduralTexture(name)) return nullptr;
+  if (name == "white") size = 4;
+  size = std::clamp(size, 4, 2048);
+  // Bump the version when a texture's pixels change, so old baked entries are not used.
+  const std::string what = "textures-1/" + std::string(name) + "/" + std::to_string(size);
+  const std::uint64_t key = baked::Hash(what);
+  const std::size_t bytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
+  auto img = std::make_shared<Image2D>();
+  img->width = img->height = size;
+  std::string payload;
+  if (baked::Read("texture", key, payload) && payload.size() == bytes) {
+    img->rgba.assign(payload.begin(), payload.end());
+    return img;
+  }
+  img = MakeProceduralTexture(name, size);
+  baked::Write("texture", key, std::string(img->rgba.begin(), img->rgba.end()));
+  return img;
+}
+
+std::shared_ptr<Image2D> ReadTextureImage(const std::string& name, std::string* error) {
+  if (IsProceduralTexture(name)) return BakedProceduralTexture(name);
+  return LoadImageAsset(name, error);
+}
+
 std::shared_ptr<Image2D> LoadImageAsset(const std::string& assetPath, std::string* error) {
   auto fail = [&](const std::string& why) -> std::shared_ptr<Image2D> {
     if (error) *error = "image '" + assetPath + "': " + why;
@@ -284,8 +310,7 @@ std::shared_ptr<const Image2D> GetTextureImage(const std::string& name, std::str
   static std::map<std::string, std::shared_ptr<const Image2D>, std::less<>> cache;
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(name); it != cache.end()) return it->second;
-  std::shared_ptr<const Image2D> img = MakeProceduralTexture(name);
-  if (!img) img = LoadImageAsset(name, error);
+  std::shared_ptr<const Image2D> img = ReadTextureImage(name, error);
   if (img) cache.emplace(name, img);
   return img;
 }

@@ -16,10 +16,14 @@ const std::vector<std::string>& ProceduralTextureNames();
 bool IsProceduralTexture(std::string_view name);
 /// Makes a size x size tileable picture; null when the name is not a procedural texture.
 std::shared_ptr<Image2D> MakeProceduralTexture(std::string_view name, int size = 512);
+/// A procedural texture from the baked cache, made and baked when it is not there (or damaged).
+std::shared_ptr<Image2D> BakedProceduralTexture(std::string_view name, int size = 512);
 /// Reads an image file under assets/ (PNG, JPEG, TGA, BMP) of at most 4096 x 4096 pixels.
 std::shared_ptr<Image2D> LoadImageAsset(const std::string& assetPath, std::string* error = nullptr);
-/// A texture by name, procedural or asset path, made once per process; null with a message
-/// when it cannot be had.
+/// A texture by name, procedural (baked) or asset path, read afresh: the renderer uploads it and
+/// lets it go. Null with a message when it cannot be had.
+std::shared_ptr<Image2D> ReadTextureImage(const std::string& name, std::string* error = nullptr);
+/// The same, kept once per process (for code that reads pixels on the CPU).
 std::shared_ptr<const Image2D> GetTextureImage(const std::string& name, std::string* error = nullptr);
 
 }  // namespace fd

@@ -46,7 +46,7 @@ RenderSettings::Values RenderSettings::Read(const nlohmann::json& block, const s
       else if (m == "Exponential") out.fogMode = FogMode::Exponential;
       else if (m == "ExponentialSquared") out.fogMode = FogMode::ExponentialSquared;
       else detail::Fail(at, "expected \"Linear\", \"Exponential\" or \"ExponentialSquared\", found " + detail::Describe(v));
-    } else if (key != "materials") {
+    } else if (key != "materials" && key != "rooms" && key != "portals") {
       detail::Fail(at, "unknown render setting");
     }
   }

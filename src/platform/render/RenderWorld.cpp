@@ -43,8 +43,11 @@ void RenderWorld::Configure(const nlohmann::json& settings, const std::string& j
       defs.emplace_back(m.key(), std::move(s));
     }
   }
+  RoomCulling plan;
+  plan.Read(*it, path);
   settings_ = values;
   materials_ = std::move(defs);
+  roomsRead_ = std::move(plan);
 }
 
 void RenderWorld::OnSceneBuilt() {
@@ -53,10 +56,24 @@ void RenderWorld::OnSceneBuilt() {
 }
 
 void RenderWorld::OnSceneReady() {
+  // The doors stand as loaded: shut, which is what the plan's doorways expect.
+  rooms_ = roomsRead_;
+  rooms_.Resolve(scene_);
   if (renderer_) renderer_->Preload(*this);
 }
 
-void RenderWorld::LateFrame() { UpdateVisibility(); }
+void RenderWorld::LateFrame() { UpdateVisibility(renderer_ == nullptr); }
+
+bool RenderWorld::HasListener(MeshRenderer& r) {
+  const auto& comps = r.gameObject().components();
+  if (comps.size() != r.listenerCheckCount_) {
+    r.listenerCheckCount_ = comps.size();
+    r.hasListener_ = false;
+    for (const auto& c : comps)
+      if (!c->type() || c->type()->hearsVisibility) r.hasListener_ = true;
+  }
+  return r.hasListener_;
+}
 
 void RenderWorld::Render() {
   if (renderer_) renderer_->DrawFrame(*this);
@@ -162,7 +179,7 @@ void RenderWorld::Remove(Camera* c) {
   if (active_ == c) active_ = nullptr;
 }
 
-void RenderWorld::UpdateVisibility() {
+void RenderWorld::UpdateVisibility(bool listenersOnly) {
   Camera* cam = activeCamera();
   active_ = cam;
   hasView_ = cam != nullptr;
@@ -186,8 +203,10 @@ void RenderWorld::UpdateVisibility() {
     if (h) notices.emplace_back(h, false);
   leftView_.clear();
   visible_.clear();
+  const bool byRooms = hasView_ && !rooms_.empty() && rooms_.Update(view.position, frustum_);
   for (MeshRenderer* r : renderers_) {
-    bool in = hasView_ && r->mesh() && frustum_.Intersects(r->bounds());
+    if (listenersOnly && !r->visible_ && !HasListener(*r)) continue;
+    bool in = hasView_ && r->mesh() && frustum_.Intersects(r->bounds()) && (!byRooms || rooms_.MaySee(r->bounds()));
     if (in) visible_.push_back(r);
     if (in != r->visible_) {
       r->visible_ = in;

@@ -11,6 +11,7 @@
 #include "platform/render/Frustum.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RoomCulling.h"
 
 namespace fd {
 
@@ -76,11 +77,16 @@ class RenderWorld : public SceneSystem {
   void Add(Camera* c);
   void Remove(Camera* c);
 
-  /// Runs the camera choice and visibility pass now (LateFrame calls it).
-  void UpdateVisibility();
+  /// Runs the camera choice and visibility pass now (LateFrame calls it). Every renderer is
+  /// decided; LateFrame headless decides only those whose objects hear of it.
+  void UpdateVisibility() { UpdateVisibility(false); }
+  /// The floor plan's culling (empty when the scene has no rooms).
+  const RoomCulling& rooms() const { return rooms_; }
 
  private:
   void ChooseCamera();
+  void UpdateVisibility(bool listenersOnly);
+  static bool HasListener(MeshRenderer& r);
 
   Scene& scene_;
   Renderer* renderer_;
@@ -97,6 +103,7 @@ class RenderWorld : public SceneSystem {
   Mat4 viewProjection_;
   Frustum frustum_;
   std::uint64_t serial_ = 0;
+  RoomCulling rooms_, roomsRead_;
 };
 
 }  // namespace fd

@@ -356,23 +356,40 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     }
     if (litPass) {
       g.lights = LightsFor(box);
-      int v = frameVariant | a.variant | (g.instanced ? kInstancing : 0) | (g.lights.points << kPointShift) |
-              (g.lights.spots << kSpotShift) | (g.lights.shadowSpot ? kShadowSpot : 0);
-      g.variant = v;
+      g.variant = frameVariant | a.variant | (g.instanced ? kInstancing : 0) | LightBits(g.lights);
+      g.distance = a.distance;
     }
     groups.push_back(g);
     i = j;
   }
   if (!litPass) return;
-  // Then by program and texture, which is what binds cost.
-  std::stable_sort(groups.begin(), groups.end(), [&](const Group& x, const Group& y) {
+  // Then by program and texture, which is what binds cost; the runs of one texture nearest
+  // first and front to back inside, so the depth test rejects what is hidden before shading.
+  std::unordered_map<std::uint64_t, float> nearest;
+  auto bucket = [&](const Group& g) { return (static_cast<std::uint64_t>(g.variant) << 32) | items[g.first].texture; };
+  for (const Group& g : groups) {
+    auto [it, fresh] = nearest.emplace(bucket(g), g.distance);
+    if (!fresh) it->second = std::min(it->second, g.distance);
+  }
+  std::sort(groups.begin(), groups.end(), [&](const Group& x, const Group& y) {
     if (x.variant != y.variant) return x.variant < y.variant;
-    return items[x.first].texture < items[y.first].texture;
+    float nx = nearest[bucket(x)], ny = nearest[bucket(y)];
+    if (nx != ny) return nx < ny;
+    if (items[x.first].texture != items[y.first].texture) return items[x.first].texture < items[y.first].texture;
+    return x.distance < y.distance;
   });
 }
 
+int Renderer::Impl::LightBits(const LightSet& set) {
+  return (PaddedPoints(set.points) << kPointShift) | (PaddedSpots(set.spots) << kSpotShift) |
+         (set.shadowSpot ? kShadowSpot : 0);
+}
+
 void Renderer::Impl::UploadLights(const LitProgram& p, const LightSet& set) {
-  float pos[LightSet::kMaxPoints * 4], col[LightSet::kMaxPoints * 4];
+  // Slots past the draw's own lights (the variant rounds counts up) get black lights.
+  float pos[LightSet::kMaxPoints * 4] = {}, col[LightSet::kMaxPoints * 4] = {};
+  const int points = PaddedPoints(set.points), spots = PaddedSpots(set.spots);
+  for (int i = set.points; i < points; ++i) pos[i * 4 + 3] = 1.0f;
   for (int i = 0; i < set.points; ++i) {
     const FrameLight& l = frameLights[static_cast<std::size_t>(set.point[i])];
     float* a = pos + i * 4;
@@ -380,11 +397,12 @@ void Renderer::Impl::UploadLights(const LitProgram& p, const LightSet& set) {
     a[0] = l.position.x, a[1] = l.position.y, a[2] = l.position.z, a[3] = 1.0f / l.range;
     c[0] = l.color[0], c[1] = l.color[1], c[2] = l.color[2], c[3] = 0;
   }
-  if (set.points) {
-    glUniform4fv(p.pointPos, set.points, pos);
-    glUniform4fv(p.pointColor, set.points, col);
+  if (points) {
+    glUniform4fv(p.pointPos, points, pos);
+    glUniform4fv(p.pointColor, points, col);
   }
-  float spos[LightSet::kMaxSpots * 4], sdir[LightSet::kMaxSpots * 4], scol[LightSet::kMaxSpots * 4];
+  float spos[LightSet::kMaxSpots * 4] = {}, sdir[LightSet::kMaxSpots * 4] = {}, scol[LightSet::kMaxSpots * 4] = {};
+  for (int i = set.spots; i < spots; ++i) spos[i * 4 + 3] = 1.0f;
   for (int i = 0; i < set.spots; ++i) {
     const FrameLight& l = frameLights[static_cast<std::size_t>(set.spot[i])];
     float* a = spos + i * 4;
@@ -394,10 +412,10 @@ void Renderer::Impl::UploadLights(const LitProgram& p, const LightSet& set) {
     d[0] = l.direction.x, d[1] = l.direction.y, d[2] = l.direction.z, d[3] = l.cosOuter;
     c[0] = l.color[0], c[1] = l.color[1], c[2] = l.color[2], c[3] = 1.0f / std::max(1e-4f, l.cosInner - l.cosOuter);
   }
-  if (set.spots) {
-    glUniform4fv(p.spotPos, set.spots, spos);
-    glUniform4fv(p.spotDir, set.spots, sdir);
-    glUniform4fv(p.spotColor, set.spots, scol);
+  if (spots) {
+    glUniform4fv(p.spotPos, spots, spos);
+    glUniform4fv(p.spotDir, spots, sdir);
+    glUniform4fv(p.spotColor, spots, scol);
   }
 }
 
@@ -466,8 +484,7 @@ void Renderer::Impl::DrawTransparent(std::vector<Item>& items) {
   for (std::size_t i = 0; i < items.size(); ++i) {
     Group g{i, 1, false, 0};
     g.lights = LightsFor(items[i].renderer->bounds());
-    g.variant = frameVariant | items[i].variant | (g.lights.points << kPointShift) | (g.lights.spots << kSpotShift) |
-                (g.lights.shadowSpot ? kShadowSpot : 0);
+    g.variant = frameVariant | items[i].variant | LightBits(g.lights);
     groups.push_back(g);
   }
   glEnable(GL_BLEND);
@@ -514,17 +531,42 @@ void Renderer::Preload(RenderWorld& world) {
     f.range = l->range;
     d.frameLights.push_back(f);
   }
+  // Materials as loaded, and with instancing on and specular off (what the GPU materials
+  // switch turns on at the first frame).
+  std::vector<int> looks = {Impl::kInstancing | Impl::kSpecularOff};
+  bool spots = false, shadowedSpot = false, sunShadow = false;
+  for (Light* l : world.lights()) {
+    spots = spots || l->type == LightType::Spot;
+    shadowedSpot = shadowedSpot || (l->type == LightType::Spot && l->shadows);
+    sunShadow = sunShadow || (l->type == LightType::Directional && l->shadows);
+  }
   for (MeshRenderer* r : world.renderers()) {
     auto mesh = r->meshShared();
     if (!mesh) continue;
     d.meshes->Get(mesh);
     Material& m = r->drawnMaterial();
     d.textures->Get(m.mainTexture);
-    LightSet set = d.LightsFor(r->bounds());
-    int v = d.frameVariant | (m.IsKeywordEnabled(material_keys::kSpecularOff) ? Impl::kSpecularOff : 0) |
-            (m.enableInstancing ? Impl::kInstancing : 0) | (set.points << Impl::kPointShift) | (set.spots << Impl::kSpotShift);
-    d.Lit(v);
+    int look = (m.IsKeywordEnabled(material_keys::kSpecularOff) ? Impl::kSpecularOff : 0) |
+               (m.enableInstancing ? Impl::kInstancing : 0);
+    if (std::find(looks.begin(), looks.end(), look) == looks.end()) looks.push_back(look);
+    looks.push_back(look & Impl::kSpecularOff);  // a run of one is drawn without instancing
   }
+  std::sort(looks.begin(), looks.end());
+  looks.erase(std::unique(looks.begin(), looks.end()), looks.end());
+  // Every light count a draw can round to, so no frame stalls on a compile.
+  std::vector<int> lightBits;
+  for (int p = 0; p <= LightSet::kMaxPoints; ++p)
+    for (int s = 0; s <= (spots ? LightSet::kMaxSpots : 0); ++s)
+      for (int sh = 0; sh <= (shadowedSpot && s > 0 ? 1 : 0); ++sh) {
+        LightSet set;
+        set.points = p, set.spots = s, set.shadowSpot = sh != 0;
+        lightBits.push_back(Impl::LightBits(set));
+      }
+  std::sort(lightBits.begin(), lightBits.end());
+  lightBits.erase(std::unique(lightBits.begin(), lightBits.end()), lightBits.end());
+  const bool shadows = sunShadow && QualitySettings::current().shadows;
+  for (int look : looks)
+    for (int bits : lightBits) d.Lit(d.frameVariant | (shadows ? Impl::kShadowDir : 0) | look | bits);
   d.frameLights.clear();
 }
 

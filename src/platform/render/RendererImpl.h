@@ -78,6 +78,7 @@ struct Renderer::Impl {
     std::size_t instanceOffset;  // bytes into the instance buffer
     int variant = 0;             // lit program variant
     LightSet lights;
+    float distance = 0;          // of its nearest item
   };
 
   GlState gl;
@@ -121,6 +122,11 @@ struct Renderer::Impl {
   /// The lit program of a variant, compiled the first time it is asked for.
   const LitProgram& Lit(int variant);
   LightSet LightsFor(const Bounds& bounds) const;
+  /// Light counts are rounded up to few values, so few variants exist and all are built at load.
+  static int PaddedPoints(int n) { return n == 0 ? 0 : (n <= 2 ? 2 : LightSet::kMaxPoints); }
+  static int PaddedSpots(int n) { return n == 0 ? 0 : LightSet::kMaxSpots; }
+  /// The variant bits of a draw's lights.
+  static int LightBits(const LightSet& set);
   Item MakeItem(MeshRenderer& r, Vec3 eye);
   /// Groups items into draws; lit groups get their lights and variant and are ordered by state.
   void MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool lit);

@@ -83,6 +83,10 @@ bool Window::Create(const Options& options, std::string* error) {
 }
 
 void Window::Close() {
+  for (void*& f : fences_) {
+    if (f && context_) glDeleteSync(static_cast<GLsync>(f));
+    f = nullptr;
+  }
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
   context_ = nullptr;
@@ -136,6 +140,15 @@ void Window::HandleEvent(const SDL_Event& event) {
 void Window::Swap() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+  // At most two frames in flight: with nothing to wait on (no vsync, an offscreen driver) the
+  // driver would otherwise queue frames, and memory, without end.
+  GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  if (fences_[0]) {
+    glClientWaitSync(static_cast<GLsync>(fences_[0]), GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000ull);
+    glDeleteSync(static_cast<GLsync>(fences_[0]));
+  }
+  fences_[0] = fences_[1];
+  fences_[1] = fence;
   if (fpsCap_ > 0) {
     const Uint64 freq = SDL_GetPerformanceFrequency();
     const Uint64 frame = freq / static_cast<Uint64>(fpsCap_);

@@ -60,6 +60,7 @@ class Window {
   int windowedW_ = 0, windowedH_ = 0;  // the size before fullscreen, restored after it
   int fpsCap_ = 0;
   std::uint64_t lastSwapTicks_ = 0;
+  void* fences_[2] = {nullptr, nullptr};  // the last two frames' GL fences, oldest first
   bool ownsVideo_ = false;
   std::string glRenderer_;
 };
