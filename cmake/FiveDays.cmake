@@ -46,5 +46,6 @@ function(fd_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE fd_options ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LP_NUM_THREADS=2")
+    PROPERTIES ENVIRONMENT
+      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LP_NUM_THREADS=2;FIVEDAYS_HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()

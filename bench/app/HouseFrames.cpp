@@ -53,7 +53,7 @@ struct HouseRig {
     engine->RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
     engine->RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
     if (!engine->LoadSceneNow(names::scene::kHouse, &error)) Fail(error);
-    for (int i = 0; i < 60 * 15 && !(player = engine->activeScene()->FindWithTag(names::tag::kPlayer)); ++i) Frame();
+    for (int i = 0; i < 60 * 40 && !(player = engine->activeScene()->FindWithTag(names::tag::kPlayer)); ++i) Frame();
     if (!player) Fail("the intro never handed over control");
   }
   void Frame() {

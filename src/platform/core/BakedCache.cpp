@@ -1,5 +1,7 @@
 #include "platform/core/BakedCache.h"
 
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -70,8 +72,9 @@ void Write(std::string_view kind, std::uint64_t key, const std::string& payload)
   h.key = key;
   h.payloadBytes = payload.size();
   h.payloadHash = Hash(payload);
-  // A per-thread name: two loader threads may bake the same entry at once.
-  std::string tmp = path + "." + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
+  // A name of this process and thread: two loaders (or two test runs) may bake one entry at once.
+  std::string tmp = path + "." + std::to_string(getpid()) + "-" +
+                    std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);

@@ -264,6 +264,11 @@ TEST(Instancing, RenderersSharingMeshAndInstancedMaterialDrawInOneCall) {
   // Same picture either way.
   Image2D plain = f.Frame();
   EXPECT_EQ(CountNear(plain, 0, 0, 160, 90, 0, 0, 0, 0), CountNear(instanced, 0, 0, 160, 90, 0, 0, 0, 0));
+  // Pixel for pixel, not only the same coverage.
+  ASSERT_EQ(plain.rgba.size(), instanced.rgba.size());
+  int differing = 0;
+  for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += std::abs(plain.rgba[i] - instanced.rgba[i]) > 1 ? 1 : 0;
+  EXPECT_EQ(differing, 0);
 }
 
 TEST(OwnMaterial, ChangesOneRendererOnlyWhileSharedChangesAll) {
