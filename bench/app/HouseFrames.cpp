@@ -48,6 +48,7 @@ struct HouseRig {
     std::string error;
     if (!window.Create(wo, &error)) Fail(error);
     app::Options options;
+    options.ads = false;  // no interstitial card over the views
     engine = std::make_unique<Engine>(Engine::Options{false, 1.0f / 60.0f});
     app::InstallPlatform(*engine, options, &window);
     engine->RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
