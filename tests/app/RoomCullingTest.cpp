@@ -4,6 +4,7 @@
 // what is behind it and a gap around a door does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -121,14 +122,18 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
   ASSERT_TRUE(plan.contains("rooms") && plan.contains("portals"));
   std::vector<SceneObject*> doors;
   std::vector<Quat> shut;
-  for (const auto& p : plan["portals"])
-    if (p.contains("door"))
-      world->scene().ForEachObject([&](SceneObject& o) {
-        if (o.fileId() == p["door"].get<std::string>()) {
-          doors.push_back(&o);
-          shut.push_back(o.localRotation());
-        }
-      });
+  // Each doorway's door once, however many objects the house holds.
+  for (const auto& p : plan["portals"]) {
+    if (!p.contains("door")) continue;
+    SceneObject* door = nullptr;
+    world->scene().ForEachObject([&](SceneObject& o) {
+      if (!door && o.fileId() == p["door"].get<std::string>()) door = &o;
+    });
+    ASSERT_NE(door, nullptr) << p["door"];
+    if (std::find(doors.begin(), doors.end(), door) != doors.end()) continue;
+    doors.push_back(door);
+    shut.push_back(door->localRotation());
+  }
   ASSERT_EQ(doors.size(), 6u);
 
   std::mt19937 rng(15);

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -16,8 +16,6 @@ namespace fd::baked {
 namespace {
 
 constexpr char kMagic[8] = {'F', 'D', 'B', 'A', 'K', 'E', '1', '\n'};
-// Big enough for a 2048 x 2048 picture or a minute of stereo sound; a larger file is not ours.
-constexpr std::uint64_t kMaxPayload = 64ull << 20;
 
 struct Header {
   char magic[8];
@@ -40,26 +38,26 @@ std::string PathOf(std::string_view kind, std::uint64_t key) {
 }
 
 bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
-  // Every read of a baked entry goes through here.
+  // Every read of a baked entry goes through here, and through the one file reader.
   const std::string path = PathOf(kind, key);
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
-  auto damaged = [&](const char* why) {
+  FileRead file = ReadFile(path, FileKind::BakedCache, paths::CacheDir());
+  if (file.missing()) return false;
+  auto damaged = [&](const std::string& why) {
     log::Warning("baked asset " + path + " is damaged (" + why + "); making it again");
+    std::error_code ec;
     std::filesystem::remove(path, ec);
     return false;
   };
-  if (size < sizeof(Header) || size - sizeof(Header) > kMaxPayload) return damaged("wrong size");
-  std::ifstream in(path, std::ios::binary);
+  if (!file) return damaged(file.problem);
+  const std::string& bytes = file.bytes;
+  if (bytes.size() < sizeof(Header)) return damaged("wrong size");
   Header h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) return damaged("unreadable");
+  std::memcpy(&h, bytes.data(), sizeof h);
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key) return damaged("not a baked entry");
-  if (h.payloadBytes != size - sizeof h) return damaged("truncated");
-  std::string bytes(static_cast<std::size_t>(h.payloadBytes), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return damaged("unreadable");
-  if (Hash(bytes) != h.payloadHash) return damaged("checksum");
-  payload = std::move(bytes);
+  if (h.payloadBytes != bytes.size() - sizeof h) return damaged("truncated");
+  std::string_view body(bytes.data() + sizeof h, bytes.size() - sizeof h);
+  if (Hash(body) != h.payloadHash) return damaged("checksum");
+  payload.assign(body);
   return true;
 }
 
@@ -75,15 +73,12 @@ void Write(std::string_view kind, std::uint64_t key, const std::string& payload)
   // A name of this process and thread: two loaders (or two test runs) may bake one entry at once.
   std::string tmp = path + "." + std::to_string(getpid()) + "-" +
                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(payload.data(), static_cast<std::streamsize>(payload.size()));
-    if (!out) {
-      log::WarnOnce("baked-write", "cannot write the baked asset cache " + tmp);
-      std::filesystem::remove(tmp, ec);
-      return;
-    }
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  bytes += payload;
+  std::string why;
+  if (!WriteFileReplacing(tmp, bytes, &why)) {
+    log::WarnOnce("baked-write", "cannot write the baked asset cache: " + why);
+    return;
   }
   std::filesystem::rename(tmp, path, ec);
   if (ec) std::filesystem::remove(tmp, ec);
