@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   fd::SceneObject* player = shots.WaitForPlayer();
   if (!player) return 1;
   if (fd::SceneObject* wife = shots.scene().Find("Wife")) wife->SetActive(false);
-  shots::Place(player, {{5.6f, 0.87f, 4.6f}, 40, 8});
+  shots::Place(player, {{6.0f, 0.87f, 3.2f}, 136, 8});
   shots.Frames(150);  // past the start panel
   shots.Save("living_seasonal");
   if (auto* pause = shots.scene().FindObjectOfType<PauseScript>()) pause->PauseGame();

@@ -21,7 +21,9 @@ MATERIALS = {
     "TreeBulbGreen": {"color": [0.1, 0.85, 0.2, 1], "floats": BULB},
     "TreeBulbYellow": {"color": [1.0, 0.85, 0.1, 1], "floats": BULB},
 }
-TREE = (7.8, 6.8)  # the living room's tree, in make_house.py's furniture
+# The living room's tree (make_house.py's furniture stands it here): in the corner by the front
+# door, clear of the room's door and of the way from it to her patrol points.
+TREE = (8.3, 0.8)
 
 
 def text(scene, name, anchor, pos, size, value, font, color=INK, align="Center", oid=False, bold=False):
@@ -151,8 +153,8 @@ def decorations(scene):
         {"type": "PiscaPiscaArvore", "allMaterials": mats, "TimePisca": 0.6}])
     tree = obj(scene, "TreeLights", oid="treeLights", pos=(x, 0, z), children=[garland] + bulbs + [star])
     presents = []
-    for i, (dx, dz, col) in enumerate([(-0.6, -0.5, [0.7, 0.1, 0.1]), (-0.2, -0.7, [0.1, 0.4, 0.7]),
-                                       (0.5, -0.6, [0.8, 0.7, 0.2])]):
+    for i, (dx, dz, col) in enumerate([(-0.7, 0.4, [0.7, 0.1, 0.1]), (-0.25, 0.75, [0.1, 0.4, 0.7]),
+                                       (0.35, 0.7, [0.8, 0.7, 0.2])]):
         presents.append(box(scene, f"Present{i}", (x + dx, 0.15, z + dz), (0.3, 0.3, 0.3), col, None, None,
                             collide=False))
     garlands = [box(scene, "WallGarland", (4.5, 2.5, 7.9), (8.0, 0.08, 0.08), [0.1, 0.4, 0.15], None, None,

@@ -326,7 +326,8 @@ def build_furniture(scene):
     # Living room.
     f.append(model(scene, "Sofa", "models/Sofa.glb", (2.0, 0, 5.5), 180, ((0, 0.4, 0), (2.3, 0.8, 0.9))))
     f.append(model(scene, "Armchair", "models/Armchair.glb", (0.7, 0, 3.0), 90, ((0, 0.4, 0), (0.95, 0.8, 0.9))))
-    f.append(model(scene, "Tree", "models/FirTree.glb", (7.8, 0, 6.8), 0, ((0, 0.9, 0), (0.9, 1.8, 0.9))))
+    from frontend import TREE  # where the seasonal decorations hang; imported late, it imports us
+    f.append(model(scene, "Tree", "models/FirTree.glb", (TREE[0], 0, TREE[1]), 0, ((0, 0.9, 0), (0.9, 1.8, 0.9))))
     f.append(box(scene, "TvStand", (2.0, 0.3, 1.2), (1.6, 0.6, 0.5), DARKWOOD, "wood", 1.0, nav=True))
     # Study.
     f.append(model(scene, "Desk", "models/Desk.glb", (16.0, 0, 16.8), 180, ((0, 0.38, 0), (2.0, 0.76, 0.9))))
