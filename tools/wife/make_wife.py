@@ -19,10 +19,11 @@ HAIR = [0.025, 0.02, 0.02]
 SHOE = [0.03, 0.03, 0.03]
 SOCKET = [0.02, 0.0, 0.0]
 
+# Instanced: her many capsules and boxes differ only in colour, so each shape is one draw.
 def mesh(name, shape, pos, scale, color, rot=None, floats=None, tex=None, id=None):
     o = {"name": name, "position": pos, "scale": scale,
          "components": [{"type": "MeshFilter", "mesh": shape} if shape != "box" else {"type": "MeshFilter"},
-                        dict({"type": "MeshRenderer", "color": color},
+                        dict({"type": "MeshRenderer", "color": color, "enableInstancing": True},
                              **({"floats": floats} if floats else {}), **({"texture": tex} if tex else {}))]}
     if rot: o["rotation"] = rot
     if id: o["id"] = id

@@ -173,7 +173,7 @@ const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                m.indices.data(), GL_STATIC_DRAW);
   e.gpu.indexCount = static_cast<GLsizei>(m.indices.size());
-  for (GLuint i = 0; i < 4; ++i) {
+  for (GLuint i = 0; i < 5; ++i) {
     glEnableVertexAttribArray(4 + i);
     glVertexAttribDivisor(4 + i, 1);
   }
@@ -188,8 +188,9 @@ const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
 void MeshCache::PointInstances(const GpuMesh& mesh, std::size_t byteOffset) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, 16 * sizeof(float),
+  // Per instance: the model matrix's four columns, then the material's colour.
+  for (GLuint i = 0; i < 5; ++i)
+    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                           reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
 }
 

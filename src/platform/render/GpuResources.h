@@ -41,8 +41,11 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
+/// Floats per instance in the instance buffer: a model matrix and a colour.
+inline constexpr int kInstanceFloats = 20;
+
 /// Meshes by MeshData, uploaded on first use; every mesh VAO also reads model matrices
-/// per instance (locations 4 to 7) from the shared instance buffer.
+/// (locations 4 to 7) and colours (location 8) per instance from the shared instance buffer.
 class MeshCache {
  public:
   explicit MeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -241,7 +243,10 @@ Renderer::Impl::Item Renderer::Impl::MakeItem(MeshRenderer& r, Vec3 eye) {
   Material& m = r.drawnMaterial();
   const Mat4& model = r.gameObject().localToWorld();
   Item it{&r, &m, &meshes->Get(r.meshShared()), textures->Get(m.mainTexture),
-          m.IsKeywordEnabled(material_keys::kSpecularOff) ? 2 : 0, Det3(model) < 0, Distance(eye, r.bounds().center()), model};
+          m.IsKeywordEnabled(material_keys::kSpecularOff) ? 2 : 0, Det3(model) < 0, Distance(eye, r.bounds().center()), model,
+          {std::exp2(Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)) * 9.0f + 1.0f),
+           m.GetFloat(material_keys::kSpecular, 0.25f), m.GetFloat(material_keys::kEmission, 0.0f),
+           m.GetFloat(material_keys::kUvScale, 0.0f), m.GetFloat(material_keys::kTiling, 1.0f)}};
   return it;
 }
 
@@ -331,11 +336,17 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
 }
 
 void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool litPass) {
-  // Runs of one material and mesh first, so instancing can merge them; front to back inside.
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-    if (a.material->id() != b.material->id()) return a.material->id() < b.material->id();
-    if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+  // Instancing merges renderers of one mesh whose instanced materials differ at most in colour
+  // (the colour goes per instance); a depth pass takes no colour or texture, so there only the
+  // mesh counts. Such runs sort together, front to back inside.
+  auto key = [litPass](const Item& x) {
+    return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture : 0u,
+                           litPass ? x.variant : 0, litPass ? x.look[0] : 0.f, litPass ? x.look[1] : 0.f,
+                           litPass ? x.look[2] : 0.f, litPass ? x.look[3] : 0.f, litPass ? x.look[4] : 0.f);
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
+    auto ka = key(a), kb = key(b);
+    if (ka != kb) return ka < kb;
     return a.distance < b.distance;
   });
   groups.clear();
@@ -345,14 +356,19 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     Group g{i, 1, false, 0};
     Bounds box = a.renderer->bounds();
     if (a.material->enableInstancing && !a.mirrored) {
-      while (j < items.size() && items[j].material == a.material && items[j].mesh == a.mesh && !items[j].mirrored) {
+      const auto ka = key(a);
+      while (j < items.size() && key(items[j]) == ka) {
         const Bounds& o = items[j].renderer->bounds();
         box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
         box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
         ++j;
       }
       g = {i, j - i, true, instanceData.size() * sizeof(float)};
-      for (std::size_t k = i; k < j; ++k) instanceData.insert(instanceData.end(), items[k].model.m, items[k].model.m + 16);
+      for (std::size_t k = i; k < j; ++k) {
+        const Rgba c = items[k].material->color;
+        instanceData.insert(instanceData.end(), items[k].model.m, items[k].model.m + 16);
+        instanceData.insert(instanceData.end(), {c.r, c.g, c.b, c.a});
+      }
     }
     if (litPass) {
       g.lights = LightsFor(box);
@@ -448,10 +464,8 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
       if (program != lastProgram || it.material != lastMaterial) {
         const Material& m = *it.material;
         glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-        glUniform4f(p.params, std::exp2(Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)) * 9.0f + 1.0f),
-                    m.GetFloat(material_keys::kSpecular, 0.25f),
-                    m.GetFloat(material_keys::kEmission, 0.0f), 0.0f);
-        glUniform4f(p.uv, m.GetFloat(material_keys::kUvScale, 0.0f), m.GetFloat(material_keys::kTiling, 1.0f), 0, 0);
+        glUniform4f(p.params, it.look[0], it.look[1], it.look[2], 0.0f);
+        glUniform4f(p.uv, it.look[3], it.look[4], 0, 0);
         lastMaterial = it.material;
       }
       gl.BindTexture(0, it.texture);
@@ -540,7 +554,14 @@ void Renderer::Preload(RenderWorld& world) {
     shadowedSpot = shadowedSpot || (l->type == LightType::Spot && l->shadows);
     sunShadow = sunShadow || (l->type == LightType::Directional && l->shadows);
   }
-  for (MeshRenderer* r : world.renderers()) {
+  // Renderers of objects still switched off count too (she walks in later): her first sight
+  // should not wait for a compile or an upload.
+  std::vector<MeshRenderer*> all;
+  world.scene().ForEachObject([&](SceneObject& o) {
+    for (const auto& c : o.components())
+      if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && !r->IsBeingDestroyed()) all.push_back(r);
+  });
+  for (MeshRenderer* r : all) {
     auto mesh = r->meshShared();
     if (!mesh) continue;
     d.meshes->Get(mesh);

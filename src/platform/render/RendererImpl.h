@@ -70,6 +70,9 @@ struct Renderer::Impl {
     bool mirrored;
     float distance;
     Mat4 model;
+    /// What the lit shader takes from the material besides its colour: highlight exponent,
+    /// specular, emission, world uv scale, uv tiling. Instanced runs share these; colours vary.
+    float look[5];
   };
   /// A run of items drawn in one call (instanced) or one item.
   struct Group {

@@ -23,6 +23,8 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 #ifdef INSTANCING
 layout(location = 4) in mat4 aModel;
+layout(location = 8) in vec4 aColor;
+flat out vec4 vColor;
 #else
 uniform mat4 uModel;
 #endif
@@ -33,6 +35,7 @@ out vec2 vUv;
 void main() {
 #ifdef INSTANCING
   mat4 model = aModel;
+  vColor = aColor;
 #else
   mat4 model = uModel;
 #endif
@@ -64,7 +67,12 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uMainTex;
+#ifdef INSTANCING
+flat in vec4 vColor;    // sRGB, each instance its own
+#define uColor vColor
+#else
 uniform vec4 uColor;    // sRGB
+#endif
 uniform vec4 uParams;   // highlight exponent, specular, emission
 #if NUM_POINTS > 0
 uniform vec4 uPointPos[NUM_POINTS];    // xyz, w: 1 / range

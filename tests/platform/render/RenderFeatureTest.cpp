@@ -233,42 +233,55 @@ TEST(Brightness, FinalPassBrightensShadowsAndKeepsBlack) {
   EXPECT_LT(PixelAt(bright, 2, 2).r, 3);
 }
 
-TEST(Instancing, RenderersSharingMeshAndInstancedMaterialDrawInOneCall) {
-  RenderFixture f(160, 90);
-  std::vector<MeshRenderer*> boxes;
-  f.Build([&](Scene& s) {
-    Dark();
-    for (int i = 0; i < 40; ++i) {
-      SceneObject* o = AddShape(s, "b", "box", {static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2.0f, 10},
-                                {0.5f, 0.5f, 0.5f}, {0.7f, 0.6f, 0.2f});
-      auto* r = o->GetComponent<MeshRenderer>();
-      r->enableInstancing = true;
-      boxes.push_back(r);
-    }
-    AddCamera(s, "cam", {0, 0, 0}, {0, 0, 0});
-  });
-  f.Step(1);
-  Image2D instanced = f.Frame();
-  RenderStats one = LastFrameRenderStats();
-  EXPECT_EQ(one.visibleRenderers, 40);
-  EXPECT_EQ(one.drawCalls, 1);
-  EXPECT_EQ(one.instancedDraws, 1);
+// Boxes of one mesh, with one colour (one shared material) or four (four materials that
+// differ only in colour, which instancing carries per instance): one draw either way, and
+// pixel for pixel the picture of one draw per box.
+TEST(Instancing, RenderersSharingMeshAndInstancedMaterialsDrawInOneCall) {
+  struct Case {
+    const char* name;
+    int colours;
+  };
+  for (const Case c : {Case{"one colour", 1}, Case{"four colours", 4}}) {
+    SCOPED_TRACE(c.name);
+    RenderFixture f(160, 90);
+    std::vector<MeshRenderer*> boxes;
+    const Rgba palette[] = {{0.7f, 0.6f, 0.2f}, {0.2f, 0.5f, 0.9f}, {0.9f, 0.2f, 0.3f}, {0.3f, 0.8f, 0.3f}};
+    f.Build([&](Scene& s) {
+      Dark();
+      for (int i = 0; i < 40; ++i) {
+        SceneObject* o = AddShape(s, "b", "box", {static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2.0f, 10},
+                                  {0.5f, 0.5f, 0.5f}, palette[i % c.colours]);
+        auto* r = o->GetComponent<MeshRenderer>();
+        r->enableInstancing = true;
+        boxes.push_back(r);
+      }
+      AddCamera(s, "cam", {0, 0, 0}, {0, 0, 0});
+    });
+    f.Step(1);
+    Image2D instanced = f.Frame();
+    RenderStats one = LastFrameRenderStats();
+    EXPECT_EQ(one.visibleRenderers, 40);
+    EXPECT_EQ(one.drawCalls, 1);
+    EXPECT_EQ(one.instancedDraws, 1);
 
-  // The material is shared, so switching instancing off on it splits every renderer again.
-  boxes[0]->sharedMaterial()->enableInstancing = false;
-  f.Step(1);
-  RenderStats many = LastFrameRenderStats();
-  EXPECT_EQ(many.drawCalls, 40);
-  EXPECT_EQ(many.programBinds, one.programBinds);
-  EXPECT_EQ(many.textureBinds, one.textureBinds);
-  // Same picture either way.
-  Image2D plain = f.Frame();
-  EXPECT_EQ(CountNear(plain, 0, 0, 160, 90, 0, 0, 0, 0), CountNear(instanced, 0, 0, 160, 90, 0, 0, 0, 0));
-  // Pixel for pixel, not only the same coverage.
-  ASSERT_EQ(plain.rgba.size(), instanced.rgba.size());
-  int differing = 0;
-  for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += std::abs(plain.rgba[i] - instanced.rgba[i]) > 1 ? 1 : 0;
-  EXPECT_EQ(differing, 0);
+    // Switching instancing off on the materials splits every renderer again.
+    for (int i = 0; i < c.colours; ++i) boxes[static_cast<std::size_t>(i)]->sharedMaterial()->enableInstancing = false;
+    f.Step(1);
+    RenderStats many = LastFrameRenderStats();
+    EXPECT_EQ(many.drawCalls, 40);
+    EXPECT_EQ(many.programBinds, one.programBinds);
+    EXPECT_EQ(many.textureBinds, one.textureBinds);
+    // Same picture either way.
+    Image2D plain = f.Frame();
+    EXPECT_EQ(CountNear(plain, 0, 0, 160, 90, 0, 0, 0, 0), CountNear(instanced, 0, 0, 160, 90, 0, 0, 0, 0));
+    // Pixel for pixel, not only the same coverage.
+    ASSERT_EQ(plain.rgba.size(), instanced.rgba.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < plain.rgba.size(); ++i) differing += std::abs(plain.rgba[i] - instanced.rgba[i]) > 1 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // Interned materials outlive the scene: put them back as the next case makes them.
+    for (int i = 0; i < c.colours; ++i) boxes[static_cast<std::size_t>(i)]->sharedMaterial()->enableInstancing = true;
+  }
 }
 
 TEST(OwnMaterial, ChangesOneRendererOnlyWhileSharedChangesAll) {
