@@ -91,6 +91,25 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
   }
 };
 
+// The broadphase candidates of a sweep, by the box around both ends. Bullet's own sweep walks
+// the tree as a fat ray, which visits far more nodes for the short moves a capsule makes; the
+// narrow phase below is the same call Bullet makes per candidate.
+struct SweepCandidates : btBroadphaseAabbCallback {
+  SweepCandidates(const btConvexShape* s, const btTransform& a, const btTransform& b, SweepCallback& c)
+      : shape(s), from(a), to(b), cb(c) {}
+  const btConvexShape* shape;
+  const btTransform &from, &to;
+  SweepCallback& cb;
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    if (cb.m_closestHitFraction == btScalar(0)) return false;
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (cb.needsCollision(o->getBroadphaseHandle()))
+      btCollisionWorld::objectQuerySingle(shape, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0);
+    return true;
+  }
+};
+
 struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
   PenetrationCallback(const btCollisionObject* p, const btCollisionObject* s, std::uint32_t m)
       : probe(p), self(s), mask(m) {}
@@ -170,7 +189,13 @@ CollisionFlags PhysicsWorld::MoveCapsule(CharacterCapsule& cap, Vec3 disp) {
     if ((to - from).SqrLength() < 1e-12f) return r;
     btTransform a(btQuaternion::getIdentity(), ToBt(from)), b(btQuaternion::getIdentity(), ToBt(to));
     SweepCallback cb(self->object.get(), mask, a.getOrigin(), b.getOrigin());
-    m.world.convexSweepTest(shape, a, b, cb);
+    btVector3 lo, hi, lo2, hi2;
+    shape->getAabb(a, lo, hi);
+    shape->getAabb(b, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    SweepCandidates candidates(shape, a, b, cb);
+    m.broadphase.aabbTest(lo, hi, candidates);
     if (cb.hasHit()) {
       r.hit = true;
       r.fraction = cb.m_closestHitFraction;
