@@ -24,7 +24,8 @@ struct Spot {
 class Shots {
  public:
   /// Keeps the game's files under OUT/home, opens the window and loads the scene with build
-  /// index `scene` (1 the house). Null, with the reason printed, when that fails.
+  /// index `scene` (1 the house; negative: none yet). Null, with the reason printed, when that
+  /// fails.
   static std::unique_ptr<Shots> Open(const std::string& out, int scene = fd::names::scene::kHouse) {
     fd::paths::SetHome(out + "/home");
     fd::names::RegisterLayers();
@@ -32,10 +33,11 @@ class Shots {
     std::unique_ptr<Shots> s(new Shots(out));
     if (!s->window_.Create({}, nullptr)) return nullptr;
     s->engine_ = std::make_unique<fd::Engine>(fd::Engine::Options{false, 1.0f / 60.0f});
+    s->options_.ads = false;  // an interstitial card, timed by the wall clock, would cover shots
     fd::app::InstallPlatform(*s->engine_, s->options_, &s->window_);
     s->engine_->RegisterScene(0, std::string(fd::names::scene::kMenuFile));
     s->engine_->RegisterScene(1, std::string(fd::names::scene::kHouseFile));
-    if (!s->Load(scene)) return nullptr;
+    if (scene >= 0 && !s->Load(scene)) return nullptr;
     return s;
   }
   ~Shots() { engine_.reset(); }

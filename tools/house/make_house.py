@@ -215,18 +215,20 @@ def build_rooms(scene):
     return out
 
 
+# Ranges reach the far corners of each room with a little light (the falloff is steep near the end
+# of the range), so a room reads dim rather than black.
 LIGHTS = [
     # name, position, colour, intensity, range
     ("LampBedroom", (4.4, 0.95, 17.4), [1.0, 0.66, 0.38], 2.2, 7.5),
-    ("LampBedroomCeiling", (2.5, 2.5, 13.0), [0.75, 0.8, 1.0], 1.0, 6.5),
-    ("LampCorridorWest", (3.0, 2.5, 9.0), [1.0, 0.70, 0.45], 1.1, 5.0),
-    ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 5.0),
-    ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 7.0),
-    ("LampLiving", (4.5, 2.4, 4.0), [1.0, 0.62, 0.38], 1.5, 7.0),
-    ("LampStudy", (15.0, 2.4, 14.0), [1.0, 0.8, 0.55], 1.3, 8.0),
+    ("LampBedroomCeiling", (2.5, 2.5, 13.0), [0.75, 0.8, 1.0], 1.6, 9.1),
+    ("LampCorridorWest", (3.0, 2.5, 9.0), [1.0, 0.70, 0.45], 1.1, 7.0),
+    ("LampCorridorEast", (14.0, 2.5, 9.0), [0.9, 0.75, 0.6], 0.9, 7.0),
+    ("LampKitchen", (14.0, 2.5, 4.0), [0.85, 0.9, 1.0], 1.4, 9.8),
+    ("LampLiving", (4.5, 2.4, 4.0), [1.0, 0.62, 0.38], 1.5, 9.8),
+    ("LampStudy", (15.0, 2.4, 14.0), [1.0, 0.8, 0.55], 1.5, 11.2),
     ("LampStudyDesk", (16.6, 1.05, 16.85), [0.7, 1.0, 0.75], 0.8, 3.5),
-    ("LampBathroom", (9.0, 2.5, 14.0), [0.8, 0.9, 1.0], 1.0, 5.0),
-    ("LampGarage", (22.0, 2.6, 9.0), [0.75, 0.85, 1.0], 1.3, 9.0),
+    ("LampBathroom", (9.0, 2.5, 14.0), [0.8, 0.9, 1.0], 1.0, 7.0),
+    ("LampGarage", (22.0, 2.6, 9.0), [0.75, 0.85, 1.0], 1.3, 12.6),
 ]
 
 
@@ -255,7 +257,7 @@ def build_lights(scene):
 
 
 WOOD = [0.45, 0.30, 0.18]
-DARKWOOD = [0.28, 0.18, 0.11]
+DARKWOOD = [0.34, 0.22, 0.14]
 FABRIC = [0.35, 0.12, 0.12]
 
 
@@ -602,7 +604,7 @@ def main():
     doc = {"name": "House",
            # Trigger volumes (door checks, noise spots) must not stop the interaction ray.
            "settings": {"layers": {"11": "Player", "12": "Wife", "13": "Items"},
-                        "physics": {"queriesHitTriggers": False},"render": dict({"ambientLight": [0.085, 0.085, 0.1, 1.0]}, **floor_plan(), **({"materials": materials} if materials else {}))},
+                        "physics": {"queriesHitTriggers": False},"render": dict({"ambientLight": [0.2, 0.2, 0.22, 1.0]}, **floor_plan(), **({"materials": materials} if materials else {}))},
            "objects": objects}
     with open(OUT, "w") as f:
         f.write(dumps(doc))

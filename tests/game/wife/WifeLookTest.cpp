@@ -9,6 +9,7 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Scene.h"
 #include "platform/nav/Nav.h"
+#include "platform/render/Light.h"
 #include "platform/physics/Physics.h"
 #include "tests/platform/render/RenderFixture.h"
 #include "player/RegisterPlayer.h"
@@ -116,19 +117,24 @@ TEST_F(WifeLook, ReadsAsATallDarkFigureWithAPaleFace) {
   f.Step(30);
   f.Keep(f.Frame(), "wife_close");
 
-  // Walking, seen from her side at 1 m, from 3 m and from 7 m: the frames kept show the dress swinging
-  // with each leg (look at them with FIVEDAYS_RENDER_SHOTS set).
+  // Walking, seen from her side at 1 m, from 3 m and from 8 m, under the warm bulbs and again under
+  // a cold moonlit blue: the frames kept show the dress swinging with each leg (look at them with
+  // FIVEDAYS_RENDER_SHOTS set).
   anim->SetLayerWeight(1, 0);
   anim->SetBool("Move", true);
   fd::SceneObject* camera = f.scene().FindWithTag("MainCamera");
   const std::pair<const char*, fd::Vec3> views[] = {
-      {"wife_side_1m", {1.0f, 1.1f, 4.5f}}, {"wife_3m", {0.9f, 1.3f, 1.65f}}, {"wife_7m", {0.3f, 1.6f, -2.9f}}};
-  for (const auto& [name, at] : views) {
-    camera->SetPosition(at);
-    camera->SetRotation(fd::Quat::LookRotation(fd::Vec3{0, 1.0f, 4.5f} - camera->position()));
-    for (int i = 0; i < 60; ++i) {
-      f.Step(2);
-      if (i % 10 == 0) f.Keep(f.Frame(), std::string(name) + "_" + std::to_string(i));
+      {"wife_side_1m", {1.0f, 1.1f, 4.5f}}, {"wife_3m", {0.9f, 1.3f, 1.65f}}, {"wife_8m", {0.3f, 1.6f, -3.5f}}};
+  const std::pair<const char*, fd::Rgba> lights[] = {{"warm", {1.0f, 0.82f, 0.6f, 1}}, {"cold", {0.55f, 0.68f, 1.0f, 1}}};
+  for (const auto& [tone, colour] : lights) {
+    for (const char* bulb : {"BulbNear", "BulbFar"}) f.scene().Find(bulb)->GetComponent<fd::Light>()->color = colour;
+    for (const auto& [name, at] : views) {
+      camera->SetPosition(at);
+      camera->SetRotation(fd::Quat::LookRotation(fd::Vec3{0, 1.0f, 4.5f} - camera->position()));
+      for (int i = 0; i < 60; ++i) {
+        f.Step(2);
+        if (i % 10 == 0) f.Keep(f.Frame(), std::string(name) + "_" + tone + "_" + std::to_string(i));
+      }
     }
   }
 }
