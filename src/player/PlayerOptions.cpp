@@ -1,6 +1,7 @@
 #include "player/PlayerOptions.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "platform/input/ActionSet.h"
 #include "platform/input/InputDevices.h"
@@ -137,8 +138,20 @@ std::string BoundPath(std::string_view key) {
 std::optional<fd::Control> BoundControl(std::string_view key) {
   const BindSlot* s = FindBindSlot(key);
   if (!s) return std::nullopt;
-  auto c = fd::ParseControlPath(BoundPath(key));
-  return c ? c : fd::ParseControlPath(s->defaultPath);
+  // Asked for every action every frame: parsed again only after an option changed.
+  struct Parsed {
+    std::uint64_t version = ~std::uint64_t{0};
+    std::optional<fd::Control> control;
+  };
+  static std::vector<Parsed> parsed(kSlots.size());
+  Parsed& p = parsed[static_cast<std::size_t>(s - kSlots.data())];
+  const std::uint64_t version = fd::GameOptions::Get().version();
+  if (p.version != version) {
+    auto c = fd::ParseControlPath(BoundPath(key));
+    p.control = c ? c : fd::ParseControlPath(s->defaultPath);
+    p.version = version;
+  }
+  return p.control;
 }
 
 bool BoundPressedThisFrame(std::string_view key, const fd::InputDevices& d) {

@@ -27,6 +27,7 @@ GameOptions& GameOptions::Get() {
 }
 
 void GameOptions::Define(OptionDef def) {
+  ++version_;
   for (OptionDef& d : defs_)
     if (d.key == def.key) {
       d = std::move(def);
@@ -269,6 +270,7 @@ void GameOptions::Unwatch(const void* owner) {
 }
 
 void GameOptions::Changed(std::string_view key) {
+  ++version_;
   // A copy: a watcher may watch or unwatch while this runs.
   std::vector<std::shared_ptr<Watcher>> due;
   for (const Watch_& w : watchers_)

@@ -5,6 +5,7 @@
 // file is the game as it ships. Values set for one run (--option) are used but never saved.
 // Whoever applies an option watches it: the watcher runs at once and after every change.
 // Frame thread only.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -70,6 +71,10 @@ class GameOptions {
   /// Writes every value changed since the last save (sliders save when let go).
   void Save();
 
+  /// Changes whenever any value or definition changes: callers that derive something from
+  /// options every frame redo it only when this moved.
+  std::uint64_t version() const { return version_; }
+
   using Watcher = std::function<void()>;
   /// Calls fn now and after every change of any of keys (empty: of any key).
   void Watch(const void* owner, std::vector<std::string> keys, Watcher fn);
@@ -98,6 +103,7 @@ class GameOptions {
   std::vector<std::string> unsaved_;
   std::vector<Watch_> watchers_;
   SettingsStore* store_ = nullptr;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace fd

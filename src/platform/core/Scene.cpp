@@ -99,6 +99,7 @@ SceneObject* Scene::Instantiate(const SceneObject& original, SceneObject* parent
       ctx.map[c.get()] = nc.get();
       comps.emplace_back(c.get(), nc.get());
       o->components_.push_back(std::move(nc));
+      ++SceneObject::componentsAdded_;
     }
     for (SceneObject* child : src.children_)
       if (!child->destroyRequested_) self(*child, o, self);

@@ -394,6 +394,7 @@ bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* err
           pendingPaths.push_back(path + "/components/" + std::to_string(i));
           pendingScopes.push_back(ctx.scope);
           obj->components_.push_back(std::move(c));
+          ++SceneObject::componentsAdded_;
         }
       }
       if (o.contains("children")) {

@@ -246,6 +246,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
   c->object_ = this;
   if (!c->type_) c->type_ = Types().Find(std::type_index(typeid(*c)));
   components_.push_back(std::move(component));
+  ++componentsAdded_;
   if (scene_->live() && !destroyRequested_) Prepare(c);
   return c;
 }

@@ -115,7 +115,12 @@ class SceneObject : public Object {
 
   bool IsBeingDestroyed() const { return destroyRequested_; }
 
+  /// Counts components added to any object: what depends on which components an object
+  /// has can keep its answer while this stands still.
+  static std::uint64_t componentsAdded() { return componentsAdded_; }
+
  private:
+  inline static std::uint64_t componentsAdded_ = 0;
   friend class Scene;
   friend class SceneLoader;
   friend class Component;

@@ -133,8 +133,17 @@ bool NavMeshSystem::AgentSetDestination(NavAgent& a, Vec3 target) {
   UpdateObstacles();
   Impl& m = *impl_;
   NavAgentState* st = StateOf(m, a);
+  if (!st) return false;
   Vec3 on;
-  if (!st || !m.NearestGrowing(target, on)) return false;
+  if (st->snapped && st->snapMeshVersion == m.meshVersion && st->snapAsked == target) {
+    on = st->snapOn;
+  } else {
+    if (!m.NearestGrowing(target, on)) return false;
+    st->snapped = true;
+    st->snapAsked = target;
+    st->snapOn = on;
+    st->snapMeshVersion = m.meshVersion;
+  }
   const bool same = a.hasDestination_ && Distance(on, a.destination_) < 0.01f;
   a.destination_ = on;
   a.hasDestination_ = true;

@@ -99,6 +99,11 @@ struct NavAgentState {
   Vec3 progressPos;
   double progressTime = 0;
   float speed = -1, acceleration = -1, radius = -1, height = -1;
+  // The last destination asked for and where it lands on the mesh: a follower asks for the
+  // same point every frame, and finding it on the mesh is the dearer half of the request.
+  bool snapped = false;
+  Vec3 snapAsked, snapOn;
+  std::uint32_t snapMeshVersion = 0;
 };
 
 struct NavObstacleState {

@@ -49,7 +49,7 @@ float NavPath::Length() const {
 // ---- Impl ----------------------------------------------------------------------------
 
 void NavMeshSystem::Impl::Reset() {
-  for (auto& a : agents) a->idx = -1, a->requested = false;
+  for (auto& a : agents) a->idx = -1, a->requested = false, a->snapped = false;
   for (auto& o : obstacles) o->ref = 0;
   dtFreeCrowd(crowd);
   dtFreeNavMeshQuery(query);

@@ -137,6 +137,7 @@ void RenderWorld::Add(MeshRenderer* r) {
   r->world_ = this;
   r->worldIndex_ = renderers_.size();
   renderers_.push_back(r);
+  ++renderersVersion_;
 }
 
 void RenderWorld::Remove(MeshRenderer* r) {
@@ -146,6 +147,7 @@ void RenderWorld::Remove(MeshRenderer* r) {
   renderers_[i]->worldIndex_ = i;
   renderers_.pop_back();
   r->world_ = nullptr;
+  ++renderersVersion_;
   if (r->visible_) {
     r->visible_ = false;
     visible_.erase(std::remove(visible_.begin(), visible_.end(), r), visible_.end());
@@ -202,10 +204,24 @@ void RenderWorld::UpdateVisibility(bool listenersOnly) {
   for (Handle<SceneObject>& h : leftView_)
     if (h) notices.emplace_back(h, false);
   leftView_.clear();
-  visible_.clear();
   const bool byRooms = hasView_ && !rooms_.empty() && rooms_.Update(view.position, frustum_);
-  for (MeshRenderer* r : renderers_) {
-    if (listenersOnly && !r->visible_ && !HasListener(*r)) continue;
+  const std::vector<MeshRenderer*>* decide = &renderers_;
+  if (listenersOnly) {
+    if (listeningVersion_ != renderersVersion_ || listeningAdds_ != SceneObject::componentsAdded()) {
+      listeningVersion_ = renderersVersion_;
+      listeningAdds_ = SceneObject::componentsAdded();
+      listening_.clear();
+      for (MeshRenderer* r : renderers_)
+        if (HasListener(*r)) listening_.push_back(r);
+    }
+    // Those in view at the last pass are decided too, so one without a listener still leaves.
+    deciding_.assign(listening_.begin(), listening_.end());
+    for (MeshRenderer* r : visible_)
+      if (!HasListener(*r)) deciding_.push_back(r);
+    decide = &deciding_;
+  }
+  visible_.clear();
+  for (MeshRenderer* r : *decide) {
     bool in = hasView_ && r->mesh() && frustum_.Intersects(r->bounds()) && (!byRooms || rooms_.MaySee(r->bounds()));
     if (in) visible_.push_back(r);
     if (in != r->visible_) {

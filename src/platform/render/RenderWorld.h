@@ -95,6 +95,10 @@ class RenderWorld : public SceneSystem {
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
   std::vector<Handle<SceneObject>> leftView_;  // disabled while visible: told next pass
+  // Without a renderer only renderers whose objects hear of visibility are decided; which
+  // those are is worked out again when renderers or components come or go.
+  std::vector<MeshRenderer*> listening_, deciding_;
+  std::uint64_t renderersVersion_ = 0, listeningVersion_ = ~std::uint64_t{0}, listeningAdds_ = 0;
   std::vector<DebugBatch> debug_;
   RenderSettings::Values settings_;
   std::vector<std::pair<std::string, MaterialSettings>> materials_;

@@ -92,6 +92,21 @@ TEST_F(Visibility, DisablingAVisibleRendererOrTheCameraTellsInvisible) {
   EXPECT_EQ(probe->invisible, 2) << "with no camera nothing is in view";
 }
 
+TEST_F(Visibility, AListenerAddedToAShownBoxLaterHearsHeadless) {
+  // Headless, a box nobody listens to is not decided at all; one that gets a listener while
+  // the game runs is, from the next pass on.
+  SceneObject* quiet = AddBox(f.scene(), {1, 0, 5});
+  f.Step(2);
+  EXPECT_FALSE(quiet->GetComponent<MeshRenderer>()->isVisible());
+  auto* late = quiet->AddComponent<VisibilityProbe>();
+  f.Step(1);
+  EXPECT_EQ(late->visible, 1);
+  quiet->SetPosition({0, 0, -5});
+  f.Step(1);
+  EXPECT_EQ(late->invisible, 1);
+  EXPECT_EQ(probe->visible, 1) << "the first box is still decided as before";
+}
+
 TEST_F(Visibility, ABoxThatStartsOutOfViewGetsNoNotice) {
   box->SetPosition({0, 0, -10});
   f.Step(2);
