@@ -46,7 +46,14 @@ int main(int argc, char** argv) {
     if (auto* d = kit->Get<DoorArmario>(leaf)) d->Action();
   kit->Frames(120);
   for (const ItemSpot& item : kItems) {
-    place(item.spot, 3);
+    shots::Spot spot = item.spot;
+    // An item its spawner moved (the car key lies at one of several places): look at it from
+    // just south of where it lies.
+    if (fd::SceneObject* o = kit->ById(item.name)) {
+      fd::Vec3 p = o->position(), d = p - spot.at;
+      if (d.x * d.x + d.z * d.z > 4.0f) spot = {{p.x, 0.87f, p.z - 0.9f}, 0, 45};
+    }
+    place(spot, 3);
     kit->Save(item.name);
   }
   // Outlines off, then on, over the kitchen's decoys.

@@ -23,9 +23,9 @@ TRAP_POINTS = [
     (10.5, 9.2), (5.0, 6.8),
 ]
 
-# Where the car key may lie in the study (its resting centre): the side table, the desk's far
-# end, the floor by the shelves, the floor inside the door.
-KEY_PLACES = [(12.0, 0.611, 17.4), (16.6, 0.771, 16.95), (18.0, 0.011, 15.3), (13.0, 0.011, 11.0)]
+# Where the car key may lie in the study (its resting centre): the side table, the desk in
+# front of its lamp, the floor by the shelves, the floor inside the door.
+KEY_PLACES = [(12.0, 0.611, 17.4), (16.25, 0.771, 16.55), (18.0, 0.011, 15.3), (13.0, 0.011, 11.0)]
 
 STEEL = [0.42, 0.43, 0.45]
 DARK_STEEL = [0.22, 0.22, 0.24]

@@ -38,7 +38,7 @@ namespace {
 
 // In the house the car key lies at one of the study's places, and not always the same one.
 TEST(SpawnerObject, TheCarKeyLiesAtOneOfItsPlacesInTheHouse) {
-  const fd::Vec3 places[] = {{12.0f, 0.611f, 17.4f}, {16.6f, 0.771f, 16.95f}, {18.0f, 0.011f, 15.3f}, {13.0f, 0.011f, 11.0f}};
+  const fd::Vec3 places[] = {{12.0f, 0.611f, 17.4f}, {16.25f, 0.771f, 16.55f}, {18.0f, 0.011f, 15.3f}, {13.0f, 0.011f, 11.0f}};
   std::set<int> seen;
   for (std::uint64_t seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE(seed);
