@@ -236,7 +236,8 @@ int Run(const Options& given) {
   auto* renderModule = engine.Module<RenderModule>();
   // The F3 overlay reads the same figures as --stats; without --stats they are gathered only
   // while it shows.
-  bool overlay = false;
+  bool overlay = o.overlay;
+  if (overlay && !stats) stats = std::make_unique<FrameStats>(nullptr);
   DrawList2D overlayList;
   auto last = std::chrono::steady_clock::now();
   int lastFrame = o.frames > 0 ? o.frames : (o.screenshot.empty() ? -1 : 1);
@@ -264,6 +265,11 @@ int Run(const Options& given) {
       player->AfterFrame(engine);
       if (player->finished()) break;
     }
+    // Drawn before the last frame's screenshot too, so the picture shows what the player saw.
+    if (overlay && renderModule && stats) {
+      BuildStatsOverlay(stats->summary(), overlayList);
+      renderModule->renderer().DrawOverlays({&overlayList});
+    }
     if (frame == lastFrame) {
       if (!o.screenshot.empty()) {
         if (!SaveScreenshot(o.screenshot, &error)) {
@@ -274,10 +280,6 @@ int Run(const Options& given) {
       }
       window->Swap();  // a run of N frames presents all N
       break;
-    }
-    if (overlay && renderModule && stats) {
-      BuildStatsOverlay(stats->summary(), overlayList);
-      renderModule->renderer().DrawOverlays({&overlayList});
     }
     window->Swap();
     if (stats) stats->AddFrame(dt, renderModule ? renderModule->renderer().lastFrame() : RenderStats{});

@@ -32,6 +32,7 @@ std::string Usage() {
          "  --record FILE         write the run as a replay file at exit (seed, input, time steps)\n"
          "  --replay FILE         play a replay file back, headless or windowed; prints its state hashes\n"
          "  --stats FILE|-        write frame time, draw calls, binds and memory once a second (CSV)\n"
+         "  --overlay             show the F3 frame figures from the start (F3 still toggles them)\n"
          "  --view                free-fly camera over the scene (N toggles the navigation mesh)\n"
          "  --ads on|off          turn the interstitial cards on or off\n"
          "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
@@ -66,6 +67,7 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string* 
     else if (a == "--headless") o.headless = true;
     else if (a == "--view") o.view = true;
     else if (a == "--no-vsync") o.vsync = false;
+    else if (a == "--overlay") o.overlay = true;
     else if (a == "--fullscreen") o.fullscreen = true;
     else if (a == "--frames") {
       if (!value(v) || !ToInt(v, 0, 1000000000, n)) return fail("--frames needs a whole number");

@@ -23,6 +23,7 @@ struct Options {
   std::string record;                ///< write the run as a replay here at exit
   std::string replay;                ///< play this replay back
   std::string stats;                 ///< --stats: CSV file, or "-" for standard output
+  bool overlay = false;              ///< --overlay: the F3 frame figures shown from the start
   int width = 1280, height = 720;
   int fpsCap = 0;
   /// --option KEY=VALUE, in order: options for this run only.

@@ -7,7 +7,7 @@ using fd::app::Parse;
 TEST(CommandLine, ReadsEveryOption) {
   std::string error;
   auto o = Parse({"--headless", "--frames", "600", "--scene", "1", "--seed", "42", "--home", "/tmp/x", "--size",
-                  "800x600", "--no-vsync", "--fps-cap", "30", "--ads", "off", "--view"},
+                  "800x600", "--no-vsync", "--fps-cap", "30", "--ads", "off", "--view", "--overlay"},
                  &error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -21,6 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o->fpsCap, 30);
   EXPECT_FALSE(o->ads);
   EXPECT_TRUE(o->view);
+  EXPECT_TRUE(o->overlay);
 }
 
 TEST(CommandLine, ABotStartsInTheHouseUnlessToldOtherwiseAndKeepsItsLevel) {
