@@ -15,6 +15,7 @@ namespace {
 constexpr float kRerequestDistance = 0.2f;
 constexpr float kArriveEpsilon = 0.05f;
 constexpr double kStuckSeconds = 1.0;
+constexpr float kStepOn = 0.1f;
 
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -79,6 +80,26 @@ bool Request(NavMeshSystem::Impl& m, NavAgentState& st) {
   st.progressPos = V(m.crowd->getAgent(st.idx)->npos);
   st.progressTime = GameClock().timeAsDouble();
   return true;
+}
+
+// Where a stuck agent is put: the mesh point nearest to a short step towards its next corner,
+// else where it stands. Detour can pin an agent at a corner where a carved hole meets a tile
+// border: a hair short of the border, each step along it lands outside both polygons and is
+// pulled back onto the hole's edge, closing the hair ever more slowly. The step is far shorter
+// than a wall or a hole is wide with its margins, so it never crosses one.
+Vec3 StepOn(const NavMeshSystem::Impl& m, const dtCrowdAgent& ag) {
+  const Vec3 pos = V(ag.npos);
+  for (int c = 0; c < ag.ncorners; ++c) {
+    Vec3 way = V(&ag.cornerVerts[c * 3]) - pos;
+    way.y = 0;
+    const float len = way.Length();
+    if (len < 0.01f) continue;
+    Vec3 on;
+    const Vec3 ahead = pos + way * (std::min(len, kStepOn) / len);
+    if (m.Nearest(ahead, {kStepOn, m.settings.agentHeight, kStepOn}, on)) return on;
+    break;
+  }
+  return pos;
 }
 
 // Path length still to walk along the agent's corridor.
@@ -261,10 +282,11 @@ void NavMeshSystem::Animate(float dt) {
       if (!partial) st.arrivedMeshVersion = m.meshVersion;
       continue;
     }
-    // No headway for a second while it should be walking: put it back on the mesh and replan.
+    // No headway for a second while it should be walking: a short step on towards its next
+    // corner, on the mesh, and a fresh plan from there.
     if (now - st.progressTime >= kStuckSeconds) {
       if (Distance(pos, st.progressPos) < 0.05f && a.speed > 0 && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
-        if (Place(m, st, pos)) Request(m, st);
+        if (Place(m, st, StepOn(m, *ag))) Request(m, st);
       }
       st.progressPos = pos;
       st.progressTime = now;

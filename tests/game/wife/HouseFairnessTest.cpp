@@ -1,6 +1,6 @@
 // The Wife in the real house plays fair: she catches only a player she can reach, open doors
-// bend her paths, every closed room door fills its doorway, the door volumes ignore a walk
-// past, and she comes back to life far from the bed.
+// bend her paths without holding her up, every closed room door fills its doorway, the door
+// volumes ignore a walk past, and she comes back to life far from the bed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -171,6 +171,40 @@ TEST_F(HouseFairness, AWalkDownTheCorridorOpensNoSideDoorAndAWalkThroughOneOpens
     world->Step();
   EXPECT_TRUE(Door("BedroomDoor")->isOpen);
   EXPECT_LT(fd::Distance(wife->gameObject().position(), bedroom->position()), 1.3f) << "she walked in";
+}
+
+TEST_F(HouseFairness, SheWalksThroughTheOpenLivingRoomDoorFromEitherSideOfItsLeaf) {
+  // The open leaf lies beside the way through its doorway, and its carved edge there meets a
+  // border of the mesh's tiles: her way round the leaf's ends runs along that border. The door
+  // she opens herself swings through where she waits and leaves her behind the leaf.
+  struct Walk {
+    const char* what;
+    fd::Vec3 from, to;
+    bool openFirst;
+  } walks[] = {
+      {"shut, from the living room to the corridor's west end", {6.84f, 0, 5.04f}, {1.5f, 0, 9.0f}, false},
+      {"open, from behind its leaf to the corridor's west end", {5.5f, 0, 6.9f}, {1.5f, 0, 9.0f}, true},
+      {"open, from the corridor's west end into the living room", {2.85f, 0, 8.92f}, {3.5f, 0, 3.5f}, true},
+      {"open, from the corridor's east into the living room", {9.0f, 0, 9.2f}, {3.5f, 0, 3.5f}, true},
+  };
+  fd::SceneObject* goal = world->scene().CreateObject("Goal");
+  DoorScript* door = Door("LivingDoor");
+  ASSERT_NE(door, nullptr);
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.what);
+    if (door->isOpen != w.openFirst) {
+      door->Action();
+      world->RunFor(2.5f);
+    }
+    ASSERT_EQ(door->isOpen, w.openFirst);
+    Place(w.from, {14.0f, kPlayerPivot, 3.0f});  // the player waits in the kitchen
+    goal->SetPosition(w.to);
+    wife->SetTarget(goal);
+    // Each walk takes her 10 to 15 s.
+    for (int i = 0; i < 60 * 25 && fd::Distance(wife->gameObject().position(), w.to) > 1.3f; ++i) world->Step();
+    EXPECT_LT(fd::Distance(wife->gameObject().position(), w.to), 1.3f)
+        << "she stands at " << wife->gameObject().position().x << ", " << wife->gameObject().position().z;
+  }
 }
 
 TEST_F(HouseFairness, SheComesBackFarFromTheBedAndOutOfItsSight) {
