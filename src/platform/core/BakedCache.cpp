@@ -15,7 +15,9 @@
 namespace fd::baked {
 namespace {
 
-constexpr char kMagic[8] = {'F', 'D', 'B', 'A', 'K', 'E', '1', '\n'};
+constexpr char kMagic[8] = {'F', 'D', 'B', 'A', 'K', 'E', '2', '\n'};
+// Entries of the first format carry a byte-wise checksum: stale, not damaged.
+constexpr char kOldMagic[8] = {'F', 'D', 'B', 'A', 'K', 'E', '1', '\n'};
 
 struct Header {
   char magic[8];
@@ -28,6 +30,20 @@ struct Header {
 
 std::uint64_t Hash(std::string_view bytes, std::uint64_t h) {
   for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t Checksum(std::string_view bytes) {
+  // Eight bytes a step: payloads run to megabytes and every load checks them all.
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, sizeof w);
+    h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
   return h;
 }
 
@@ -49,15 +65,22 @@ bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
     return false;
   };
   if (!file) return damaged(file.problem);
-  const std::string& bytes = file.bytes;
+  std::string& bytes = file.bytes;
   if (bytes.size() < sizeof(Header)) return damaged("wrong size");
   Header h{};
   std::memcpy(&h, bytes.data(), sizeof h);
+  if (std::memcmp(h.magic, kOldMagic, sizeof kOldMagic) == 0) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    return false;
+  }
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key) return damaged("not a baked entry");
   if (h.payloadBytes != bytes.size() - sizeof h) return damaged("truncated");
   std::string_view body(bytes.data() + sizeof h, bytes.size() - sizeof h);
-  if (Hash(body) != h.payloadHash) return damaged("checksum");
-  payload.assign(body);
+  if (Checksum(body) != h.payloadHash) return damaged("checksum");
+  // The read buffer becomes the payload: no second megabyte-sized copy.
+  bytes.erase(0, sizeof h);
+  payload = std::move(bytes);
   return true;
 }
 
@@ -69,7 +92,7 @@ void Write(std::string_view kind, std::uint64_t key, const std::string& payload)
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.key = key;
   h.payloadBytes = payload.size();
-  h.payloadHash = Hash(payload);
+  h.payloadHash = Checksum(payload);
   // A name of this process and thread: two loaders (or two test runs) may bake one entry at once.
   std::string tmp = path + "." + std::to_string(getpid()) + "-" +
                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";

@@ -2,7 +2,7 @@
 // Generated assets (procedural textures, synthesised sounds) baked once into a hash-keyed disk
 // cache under paths::CacheDir()/baked, so a load reads bytes instead of running a generator.
 // An entry's name carries its key (a hash of what it is made from and the generator's
-// version); its header carries the payload's size and hash, so a damaged entry is noticed,
+// version); its header carries the payload's size and checksum, so a damaged entry is noticed,
 // reported once and made again.
 #include <cstdint>
 #include <functional>
@@ -13,6 +13,8 @@ namespace fd::baked {
 
 /// FNV-1a of some bytes, chained from seed.
 std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 1469598103934665603ull);
+/// The payload check kept in an entry's header.
+std::uint64_t Checksum(std::string_view bytes);
 /// The entry's file: CacheDir()/baked/<kind>-<16 hex digits>.bin.
 std::string PathOf(std::string_view kind, std::uint64_t key);
 /// The payload of an entry. False when there is none, or when it is damaged: then one warning

@@ -54,12 +54,15 @@ TEST_F(BakedTextures, ADamagedEntryIsMadeAgainWithOneWarning) {
   struct Damage {
     const char* what;
     std::function<void(std::string&)> apply;
+    int warnings = 1;
   };
   const Damage cases[] = {
       {"a flipped payload byte", [](std::string& b) { b[b.size() / 2] ^= 0x40; }},
       {"cut short", [](std::string& b) { b.resize(b.size() - 100); }},
       {"a foreign header", [](std::string& b) { b[0] = 'X'; }},
       {"empty", [](std::string& b) { b.clear(); }},
+      // An entry an older game wrote is stale, not damaged: made again without a word.
+      {"the first format", [](std::string& b) { b[6] = '1'; }, 0},
   };
   for (const Damage& d : cases) {
     SCOPED_TRACE(d.what);
@@ -79,10 +82,10 @@ TEST_F(BakedTextures, ADamagedEntryIsMadeAgainWithOneWarning) {
     auto again = BakedProceduralTexture("wood", 64);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->rgba, made->rgba);
-    EXPECT_EQ(log::WarningCount(), warnings + 1);
+    EXPECT_EQ(log::WarningCount(), warnings + d.warnings);
     // Made again and stored sound: the next read is quiet.
     EXPECT_EQ(BakedProceduralTexture("wood", 64)->rgba, made->rgba);
-    EXPECT_EQ(log::WarningCount(), warnings + 1);
+    EXPECT_EQ(log::WarningCount(), warnings + d.warnings);
   }
 }
 
