@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/Platform.h"
+#include "names/Names.h"
 #include "platform/core/Engine.h"
 #include "platform/core/MeshData.h"
 #include "platform/core/Paths.h"
@@ -41,12 +43,20 @@ class Everything : public Component {
   void SetF(float x) { f = x; }
 };
 
+// The game's own set-up for a headless run: its layers, every component type it registers
+// and the platform it installs, so a fuzzed scene builds what the game would.
 struct Setup {
   Setup() {
-    Types().Register<Everything>("Everything");
-    Types().Register<MeshFilter>("MeshFilter");
     paths::SetHome("/nonexistent-fivedays-fuzz-home");
-    engine = std::make_unique<Engine>(Engine::Options{});
+    names::RegisterLayers();
+    app::RegisterAllComponents();
+    Types().Register<Everything>("Everything");
+    Engine::Options eo;
+    eo.headless = true;
+    engine = std::make_unique<Engine>(eo);
+    app::Options o;
+    o.headless = true;
+    app::InstallPlatform(*engine, o, nullptr);
   }
   std::unique_ptr<Engine> engine;
 };

@@ -46,6 +46,8 @@ int CheckScene(Engine& engine, const std::string& file) {
   }
   const std::string& text = read.bytes;
   std::string error;
+  // Deeper than a load for play: every file the scene names must be there and load.
+  engine.loader().SetCheckAssets(true);
   auto doc = engine.loader().ParseText(text, file, &error);
   if (doc) {
     auto scene = engine.Build(*doc, -1, &error);

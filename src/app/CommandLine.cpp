@@ -38,7 +38,7 @@ std::string Usage() {
          "  --bot door|garage|wander  a bot plays from the wake-up and prints one summary line\n"
          "  --bot-minutes N       the bot's bound on simulated minutes (default 30)\n"
          "  --bot-level 0|1|2     the difficulty the bot plays (from --scene 0 it moves the menu's slider)\n"
-         "  --check-scene FILE    check a scene file and exit (non-zero with a message when bad)\n"
+         "  --check-scene FILE    check a scene and every file it names, then exit (non-zero with a message when bad)\n"
          "  --option KEY=VALUE    set an option for this run only, not saved (repeatable)\n"
          "  --version             print the version and exit\n"
          "  --help                print this text and exit\n"

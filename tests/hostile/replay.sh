@@ -41,9 +41,29 @@ run() {
 
 home() { mkdir -p "$work/$1/config" "$work/$1/state" "$work/$1/cache"; echo "$work/$1"; }
 
-# Committed scene files: each refused by --check-scene with the file's name in the message.
+# Committed scene files: each refused by --check-scene with the file's name in the message,
+# and where listed here with the JSON path and the problem too.
+declare -A expect=(
+  [absolute_mesh]="/objects/0/components/0/mesh: asset path '/etc/passwd' must be relative"
+  [dotdot_mesh]="/objects/0/components/0/mesh: asset path '../../etc/passwd' leaves the asset folder"
+  [missing_mesh]="/objects/0/components/0/mesh: mesh 'meshes/nowhere.json': no such file"
+  [missing_model]="/objects/0/components/0/mesh: model 'models/Nowhere.glb': no such file"
+  [model_primitive_out_of_range]="/objects/0/components/0/mesh: models/Bed.glb#999: the model has"
+  [missing_collider_mesh]="/objects/0/components/0/mesh: mesh 'meshes/nowhere.json': no such file"
+  [dotdot_texture]="/objects/0/components/1/texture: asset path '../textures/WifeDress.png' leaves"
+  [missing_texture]="/objects/0/components/1/texture: texture 'textures/nowhere.png': no such file"
+  [missing_picture]="/objects/0/children/0/components/1/picture: texture 'ui/nowhere.png': no such file"
+  [control_in_name]="/objects/0/name: a name holds a control character"
+  [control_in_tag]="/objects/0/tag: a tag holds a control character"
+  [camera_fov_zero]="/objects/0/components/0/fieldOfView: a field of view is more than 0 and less than 180"
+  [camera_fov_180]="/objects/0/components/0/fieldOfView: a field of view is more than 0 and less than 180"
+  [camera_near_zero]="/objects/0/components/0/nearClipPlane: the near clip plane lies in front of the camera"
+  [camera_far_before_near]="/objects/0/components/0/farClipPlane: the far clip plane lies beyond the near one"
+)
 for f in "$here"/scenes/*.json; do
-  run "$(basename "$f")" refused "$(basename "$f"):" "$game" --check-scene "$f" --home "$(home h0)"
+  name=$(basename "$f" .json)
+  text="$name.json: ${expect[$name]:-}"
+  run "$name.json" refused "$text" "$game" --check-scene "$f" --home "$(home h0)"
 done
 
 # Not a regular file where the game reads one.

@@ -79,6 +79,7 @@ class Engine {
   /// The message of the last failed load.
   const std::string& lastLoadError() const { return lastError_; }
   const SceneLoader& loader() const { return loader_; }
+  SceneLoader& loader() { return loader_; }
 
   // ---- The loop ----------------------------------------------------------------------
   /// Runs one frame of realSeconds (clamped by the clock).

@@ -99,6 +99,64 @@ const char* FileKindName(FileKind kind) {
   return "file";
 }
 
+namespace {
+
+std::string TooBig(std::uintmax_t size, FileKind kind) {
+  return "file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(MaxFileBytes(kind)) +
+         " for a " + FileKindName(kind);
+}
+
+// Opens path as ReadFile does and runs every check short of reading; -1 with out refused or
+// missing, else the open descriptor (the caller closes it) with its size in size.
+int OpenChecked(const std::string& path, FileKind kind, const std::string& root, FileRead& out, std::size_t* size) {
+  auto refuse = [&](std::string why) {
+    out.status = FileRead::Status::Refused;
+    out.problem = std::move(why);
+    return -1;
+  };
+  if (path.empty() || path.find('\0') != std::string::npos) return refuse("not a file name");
+  // O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting for one.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      out.status = FileRead::Status::Missing;
+      out.problem = "no such file";
+      return -1;
+    }
+    return refuse(std::string("cannot open: ") + std::strerror(errno));
+  }
+  auto closeAnd = [&](std::string why) {
+    ::close(fd);
+    return refuse(std::move(why));
+  };
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return closeAnd(std::string("cannot stat: ") + std::strerror(errno));
+  if (!S_ISREG(st.st_mode)) return closeAnd(std::string("not a regular file (") + TypeOf(st.st_mode) + ")");
+  const std::size_t cap = MaxFileBytes(kind);
+  if (static_cast<std::uintmax_t>(st.st_size) > cap) return closeAnd(TooBig(static_cast<std::uintmax_t>(st.st_size), kind));
+  if (!root.empty()) {
+    std::string rootReal = RealPath(root);
+    std::string real = RealPathOf(fd, path);
+    if (rootReal.empty() || real.empty()) return closeAnd("cannot resolve the file's real path");
+    if (!Inside(real, rootReal)) return closeAnd("the file's real path '" + real + "' lies outside '" + rootReal + "'");
+  }
+  *size = static_cast<std::size_t>(st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+FileRead CheckFile(const std::string& path, FileKind kind, const std::string& root, std::string_view shown) {
+  FileRead out;
+  out.shown = shown.empty() ? path : std::string(shown);
+  std::size_t size = 0;
+  int fd = OpenChecked(path, kind, root, out, &size);
+  if (fd < 0) return out;
+  ::close(fd);
+  out.status = FileRead::Status::Ok;
+  return out;
+}
+
 FileRead ReadFile(const std::string& path, FileKind kind, const std::string& root, std::string_view shown) {
   FileRead out;
   out.shown = shown.empty() ? path : std::string(shown);
@@ -108,39 +166,17 @@ FileRead ReadFile(const std::string& path, FileKind kind, const std::string& roo
     out.bytes.clear();
     return out;
   };
-  if (path.empty() || path.find('\0') != std::string::npos) return refuse("not a file name");
-  // O_NONBLOCK: opening a FIFO with no writer returns at once instead of waiting for one.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) {
-      out.status = FileRead::Status::Missing;
-      out.problem = "no such file";
-      return out;
-    }
-    return refuse(std::string("cannot open: ") + std::strerror(errno));
-  }
+  std::size_t size = 0;
+  int fd = OpenChecked(path, kind, root, out, &size);
+  if (fd < 0) return out;
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return refuse(std::string("cannot stat: ") + std::strerror(errno));
-  if (!S_ISREG(st.st_mode)) return refuse(std::string("not a regular file (") + TypeOf(st.st_mode) + ")");
   const std::size_t cap = MaxFileBytes(kind);
-  auto tooBig = [&](std::uintmax_t size) {
-    return refuse("file is " + std::to_string(size) + " bytes, more than the limit of " + std::to_string(cap) +
-                  " for a " + FileKindName(kind));
-  };
-  if (static_cast<std::uintmax_t>(st.st_size) > cap) return tooBig(static_cast<std::uintmax_t>(st.st_size));
-  if (!root.empty()) {
-    std::string rootReal = RealPath(root);
-    std::string real = RealPathOf(fd, path);
-    if (rootReal.empty() || real.empty()) return refuse("cannot resolve the file's real path");
-    if (!Inside(real, rootReal)) return refuse("the file's real path '" + real + "' lies outside '" + rootReal + "'");
-  }
   // Read up to one byte past the cap: a file that grows meanwhile (or reports no size, as
   // some kernel files do) is still caught.
-  std::size_t want = static_cast<std::size_t>(st.st_size) + 1;
+  std::size_t want = size + 1;
   if (want > cap + 1) want = cap + 1;
   out.bytes.resize(want < 4096 ? 4096 : want);
   std::size_t got = 0;
@@ -155,7 +191,7 @@ FileRead ReadFile(const std::string& path, FileKind kind, const std::string& roo
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (got > cap) return tooBig(got);
+  if (got > cap) return refuse(TooBig(got, kind));
   out.bytes.resize(got);
   out.status = FileRead::Status::Ok;
   return out;

@@ -57,6 +57,10 @@ FileRead ReadFile(const std::string& path, FileKind kind, const std::string& roo
 /// first (relative, no "..").
 FileRead ReadAsset(std::string_view assetPath, FileKind kind);
 
+/// ReadFile's checks without the read: whether path could be read as kind (bytes stay empty).
+FileRead CheckFile(const std::string& path, FileKind kind, const std::string& root = {},
+                   std::string_view shown = {});
+
 /// Writes bytes to path.tmp and renames it over path, so a reader never sees half a file.
 /// Never blocks on a FIFO in the way; a full disk or a file-size limit fails softly (false,
 /// with the reason in why; the process ignores SIGXFSZ, see IgnoreFileSizeSignal).

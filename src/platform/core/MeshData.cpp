@@ -268,6 +268,23 @@ std::shared_ptr<const MeshData> ParseMeshJson(std::string_view text, std::string
   }
 }
 
+bool IsProceduralMesh(std::string_view name) {
+  for (std::string_view shape : {"box", "cube", "plane", "quad", "cylinder", "sphere", "capsule"})
+    if (name == shape) return true;
+  return false;
+}
+
+void CheckMeshSetting(const SettingsCheck& check, std::string_view key, const std::string& name) {
+  if (name.empty() || IsProceduralMesh(name)) return;
+  std::string file;
+  std::size_t index = 0;
+  bool primitive = SplitModelMeshName(name, &file, &index);
+  check.Asset(key, primitive ? file : name, primitive ? FileKind::Model : FileKind::Mesh);
+  if (!check.checkingAssets()) return;
+  std::string why;
+  check.Require(GetMesh(name, &why) != nullptr, key, why);
+}
+
 std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::string* error) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const MeshData>> cache;

@@ -33,6 +33,12 @@ std::shared_ptr<const MeshData> GetMesh(const std::string& nameOrPath, std::stri
 /// that every number is finite. Missing normals are computed, missing uvs are zero.
 std::shared_ptr<const MeshData> ParseMeshJson(std::string_view text, std::string* error = nullptr);
 
+/// One of the procedural shape names above.
+bool IsProceduralMesh(std::string_view name);
+/// Checks a mesh setting (key) as the scene loader reads it: a procedural shape, or a clean
+/// asset path (of a mesh file or a model's primitive) that loads when assets are checked.
+void CheckMeshSetting(const SettingsCheck& check, std::string_view key, const std::string& name);
+
 /// Sets smooth vertex normals from the triangles (area-weighted).
 void ComputeMeshNormals(MeshData& m);
 
@@ -44,7 +50,10 @@ class MeshFilter : public Component {
   std::shared_ptr<const MeshData> data() const;
   /// The same without a shared pointer copy, for per-frame callers.
   const MeshData* get() const { return cached_ && cachedName_ == mesh ? cached_.get() : data().get(); }
-  static void Describe(TypeBuilder<MeshFilter>& t) { t.Field("mesh", &MeshFilter::mesh); }
+  static void Describe(TypeBuilder<MeshFilter>& t) {
+    t.Field("mesh", &MeshFilter::mesh);
+    t.Check([](const MeshFilter& f, const SettingsCheck& c) { CheckMeshSetting(c, "mesh", f.mesh); });
+  }
 
  private:
   mutable std::shared_ptr<const MeshData> cached_;

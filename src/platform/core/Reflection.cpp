@@ -130,6 +130,12 @@ void ReadFields(const TypeInfo& info, void* self, const Json& v, LoadContext& ct
   }
 }
 
+void RunChecks(const TypeInfo& info, const void* self, LoadContext& ctx, const std::string& path) {
+  if (info.checks.empty()) return;
+  SettingsCheck check(ctx, path);
+  for (const auto& c : info.checks) c(self, check);
+}
+
 Json WriteFields(const TypeInfo& info, const void* self, const void* defaults) {
   Json out = Json::object();
   for (const FieldInfo& f : info.fields)
@@ -139,18 +145,30 @@ Json WriteFields(const TypeInfo& info, const void* self, const void* defaults) {
 
 }  // namespace detail
 
+void SettingsCheck::Require(bool ok, std::string_view key, const std::string& problem) const {
+  if (!ok) detail::Fail(path_ + "/" + std::string(key), problem);
+}
+
+void SettingsCheck::Asset(std::string_view key, std::string_view assetPath, FileKind kind) const {
+  std::string where = path_ + "/" + std::string(key);
+  std::string problem = CheckAssetPath(assetPath);
+  if (!problem.empty()) detail::Fail(where, problem);
+  ctx_.RequireAsset(assetPath, kind, where);
+}
+
 void Codec<std::string>::Read(const Json& v, std::string& out, LoadContext&, const std::string& path) {
   if (!v.is_string()) detail::Fail(path, "expected a string, found " + detail::Describe(v));
   out = v.get<std::string>();
   if (out.size() > 65536) detail::Fail(path, "string too long");
 }
 
-void Codec<AssetPath>::Read(const Json& v, AssetPath& out, LoadContext&, const std::string& path) {
+void Codec<AssetPath>::Read(const Json& v, AssetPath& out, LoadContext& ctx, const std::string& path) {
   if (!v.is_string()) detail::Fail(path, "expected an asset path, found " + detail::Describe(v));
   std::string p = v.get<std::string>();
   if (!p.empty()) {
     std::string problem = CheckAssetPath(p);
     if (!problem.empty()) detail::Fail(path, problem);
+    ctx.RequireAsset(p, FileKind::Text, path);
   }
   out.path = std::move(p);
 }

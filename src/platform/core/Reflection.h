@@ -22,6 +22,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/FileReader.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 
@@ -56,6 +57,32 @@ class LoadContext {
   virtual SceneObject* FindById(const std::string& id, const std::string& scope, const std::string& path) = 0;
   /// The prefab instance scope of the object being read; ids are looked up inside it first.
   virtual std::string Scope() const { return {}; }
+  /// True when the loader checks that every file the settings name exists (--check-scene);
+  /// a load for play leaves that to each file's first use.
+  virtual bool checkingAssets() const { return false; }
+  /// When checking assets: throws SceneDataError naming path unless assetPath is a regular
+  /// file inside the asset folder.
+  virtual void RequireAsset(std::string_view assetPath, FileKind kind, const std::string& path) {
+    (void)assetPath;
+    (void)kind;
+    (void)path;
+  }
+};
+
+/// What a type's own check (TypeBuilder::Check) may ask of the settings just read.
+class SettingsCheck {
+ public:
+  SettingsCheck(LoadContext& ctx, const std::string& path) : ctx_(ctx), path_(path) {}
+  /// Refuses the scene at setting key, with problem, unless ok.
+  void Require(bool ok, std::string_view key, const std::string& problem) const;
+  /// Setting key names a file of kind under assets/: a clean relative path, and a file that
+  /// can be read when the loader checks assets.
+  void Asset(std::string_view key, std::string_view assetPath, FileKind kind) const;
+  bool checkingAssets() const { return ctx_.checkingAssets(); }
+
+ private:
+  LoadContext& ctx_;
+  const std::string& path_;
 };
 
 /// Maps originals to copies while an object tree is copied.
@@ -110,6 +137,8 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   bool hearsVisibility = true;  // overrides OnBecameVisible or OnBecameInvisible
+  /// Checks of the settings as a whole, run once they are all read.
+  std::vector<std::function<void(const void* self, const SettingsCheck& check)>> checks;
   const FieldInfo* FindField(std::string_view key) const;
   const OpInfo* FindOp(std::string_view name) const;
 };
@@ -373,6 +402,14 @@ class TypeBuilder {
     return *this;
   }
 
+  /// A check of the settings once they are all read (ranges that depend on each other, the
+  /// files they name); check(const T&, const SettingsCheck&) refuses through the SettingsCheck.
+  template <class F>
+  TypeBuilder& Check(F check) {
+    info_.checks.push_back([check](const void* self, const SettingsCheck& c) { check(*static_cast<const T*>(self), c); });
+    return *this;
+  }
+
   /// Takes over the fields and operations a base class describes.
   template <class Base>
   TypeBuilder& Inherit() {
@@ -402,6 +439,10 @@ class TypeBuilder {
       p.call = [c = o.call](void* self, const Arg& a) { c(static_cast<Base*>(static_cast<T*>(self)), a); };
       info_.ops.push_back(std::move(p));
     }
+    for (auto& c : base.checks)
+      info_.checks.push_back([c](const void* self, const SettingsCheck& check) {
+        c(static_cast<const Base*>(static_cast<const T*>(self)), check);
+      });
     return *this;
   }
 
@@ -426,12 +467,15 @@ const TypeInfo& RecordInfo() {
 
 namespace detail {
 void ReadFields(const TypeInfo& info, void* self, const Json& v, LoadContext& ctx, const std::string& path);
+/// Runs info's checks over self, whose settings were read at path.
+void RunChecks(const TypeInfo& info, const void* self, LoadContext& ctx, const std::string& path);
 Json WriteFields(const TypeInfo& info, const void* self, const void* defaults);
 }  // namespace detail
 
 template <DescribedRecord R>
 void Codec<R>::Read(const Json& v, R& out, LoadContext& ctx, const std::string& path) {
   detail::ReadFields(RecordInfo<R>(), &out, v, ctx, path);
+  detail::RunChecks(RecordInfo<R>(), &out, ctx, path);
 }
 
 template <DescribedRecord R>

@@ -31,6 +31,13 @@ const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "la
                                                          "prefab", "overrides"};
 const std::set<std::string, std::less<>> kTopKeys = {"name", "settings", "objects", "version"};
 
+// Names show in messages, logs and on screen: no byte a terminal would act on.
+bool HasControl(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
 std::string ReadLimited(const std::string& root, const std::string& rel, FileKind kind) {
   FileRead r = ReadFile(root + "/" + rel, kind, root, rel);
   if (!r) Fail("", r.missing() ? "cannot read '" + rel + "': no such file" : r.problem);
@@ -51,6 +58,8 @@ class Expander {
     const Json& objects = doc["objects"];
     if (!objects.is_array()) Fail("/objects", "expected a list of objects");
     if (doc.contains("name") && !doc["name"].is_string()) Fail("/name", "expected a string");
+    if (doc.contains("name") && HasControl(doc["name"].get_ref<const std::string&>()))
+      Fail("/name", "a name holds a control character");
     if (doc.contains("settings") && !doc["settings"].is_object()) Fail("/settings", "expected an object");
     Json out = Json::object();
     out["name"] = doc.value("name", std::string("Scene"));
@@ -70,8 +79,13 @@ class Expander {
     if (o.contains("id") && (!o["id"].is_string() || o["id"].get<std::string>().empty() ||
                              o["id"].get<std::string>().find('/') != std::string::npos))
       Fail(path + "/id", "an id is a non-empty string without '/'");
-    for (const char* k : {"name", "tag"})
+    for (const char* k : {"name", "tag"}) {
       if (o.contains(k) && !o[k].is_string()) Fail(path + "/" + k, "expected a string");
+      if (o.contains(k) && HasControl(o[k].get_ref<const std::string&>()))
+        Fail(path + "/" + k, std::string("a ") + k + " holds a control character");
+    }
+    if (o.contains("id") && HasControl(o["id"].get_ref<const std::string&>()))
+      Fail(path + "/id", "an id holds a control character");
     if (o.contains("active") && !o["active"].is_boolean()) Fail(path + "/active", "expected true or false");
     if (o.contains("children") && !o["children"].is_array()) Fail(path + "/children", "expected a list of objects");
     if (o.contains("components") && !o["components"].is_array()) Fail(path + "/components", "expected a list of components");
@@ -275,7 +289,16 @@ class BuildContext final : public LoadContext {
     Fail(path, "no object with id '" + id + "'");
   }
   std::string Scope() const override { return scope; }
+  bool checkingAssets() const override { return checkAssets; }
+  void RequireAsset(std::string_view assetPath, FileKind kind, const std::string& path) override {
+    if (!checkAssets) return;
+    FileRead r = CheckFile(root + "/" + std::string(assetPath), kind, root, assetPath);
+    if (r.missing()) Fail(path, FileKindName(kind) + std::string(" '") + std::string(assetPath) + "': no such file");
+    if (!r) Fail(path, FileKindName(kind) + std::string(" ") + r.Message());
+  }
 
+  bool checkAssets = false;
+  std::string root;
   std::unordered_map<std::string, SceneObject*> ids;
   std::vector<std::function<void()>> deferred;
   std::string scope;
@@ -367,6 +390,8 @@ bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* err
     scene.settings_ = settings;
 
     BuildContext ctx;
+    ctx.checkAssets = checkAssets_;
+    ctx.root = assetRoot_;
     std::vector<std::pair<Component*, const Json*>> pending;
     std::vector<std::string> pendingPaths, pendingScopes;
     auto make = [&](const Json& o, SceneObject* parent, const std::string& path, auto&& self) -> void {
@@ -414,6 +439,7 @@ bool SceneLoader::Build(const SceneDocument& doc, Scene& scene, std::string* err
         const FieldInfo* f = c->type_->FindField(it.key());
         f->read(c->type_->self(c), it.value(), ctx, pendingPaths[i] + "/" + it.key());
       }
+      detail::RunChecks(*c->type_, c->type_->self(c), ctx, pendingPaths[i]);
     }
     for (auto& resolve : ctx.deferred) resolve();
     for (SceneSystem* s : scene.systems()) s->Configure(settings, "/settings");

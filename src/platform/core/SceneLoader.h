@@ -50,6 +50,9 @@ class SceneLoader {
 
   SceneLoader(const TypeRegistry& types, std::string assetRoot);
   void SetAssetRoot(std::string root) { assetRoot_ = std::move(root); }
+  /// With checks on, Build also refuses a scene naming a file under assets/ that cannot be
+  /// read (--check-scene); a load for play leaves that to the file's first use.
+  void SetCheckAssets(bool on) { checkAssets_ = on; }
   const std::string& assetRoot() const { return assetRoot_; }
 
   /// Reads an asset-relative scene file; null with "file: path: problem" on failure.
@@ -63,6 +66,7 @@ class SceneLoader {
  private:
   const TypeRegistry& types_;
   std::string assetRoot_;
+  bool checkAssets_ = false;
 };
 
 /// Parses JSON text with the loader's limits (size, nesting depth, values, objects,

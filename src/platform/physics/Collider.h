@@ -124,6 +124,7 @@ class MeshCollider : public Collider {
   static void Describe(TypeBuilder<MeshCollider>& t) {
     t.Inherit<Collider>();
     t.Field("mesh", &MeshCollider::mesh);
+    t.Check([](const MeshCollider& m, const SettingsCheck& c) { CheckMeshSetting(c, "mesh", m.mesh); });
   }
 };
 

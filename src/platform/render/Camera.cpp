@@ -12,6 +12,14 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
   t.Field("farClipPlane", &Camera::farClipPlane);
   t.Field("backgroundColor", &Camera::backgroundColor);
   t.Field("depth", &Camera::depth);
+  // A camera with no view, or one that clips everything, renders nothing at all.
+  t.Check([](const Camera& c, const SettingsCheck& check) {
+    check.Require(c.fieldOfView > 0 && c.fieldOfView < 180, "fieldOfView",
+                  "a field of view is more than 0 and less than 180 degrees, found " + Json(c.fieldOfView).dump());
+    check.Require(c.nearClipPlane > 0, "nearClipPlane",
+                  "the near clip plane lies in front of the camera (more than 0), found " + Json(c.nearClipPlane).dump());
+    check.Require(c.farClipPlane > c.nearClipPlane, "farClipPlane", "the far clip plane lies beyond the near one");
+  });
 }
 
 void Camera::OnEnable() {

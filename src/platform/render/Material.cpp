@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/render/ProceduralTextures.h"
 
 namespace fd {
 namespace {
@@ -86,6 +87,15 @@ void MaterialSettings::Describe(TypeBuilder<MaterialSettings>& t) {
   t.Field("floats", &MaterialSettings::floats);
   t.Field("keywords", &MaterialSettings::keywords);
   t.Field("enableInstancing", &MaterialSettings::enableInstancing);
+  t.Check([](const MaterialSettings& m, const SettingsCheck& c) { CheckTextureSetting(c, "texture", m.texture); });
+}
+
+void CheckTextureSetting(const SettingsCheck& check, std::string_view key, const std::string& name) {
+  if (name.empty() || IsProceduralTexture(name)) return;
+  check.Asset(key, name, FileKind::Texture);
+  if (!check.checkingAssets()) return;
+  std::string why;
+  check.Require(GetTextureImage(name, &why) != nullptr, key, why);
 }
 
 std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) {

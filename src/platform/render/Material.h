@@ -14,6 +14,10 @@
 
 namespace fd {
 
+/// Checks a texture setting (key) as the scene loader reads it: a procedural texture, or a
+/// clean asset path to an image that loads when assets are checked.
+void CheckTextureSetting(const SettingsCheck& check, std::string_view key, const std::string& name);
+
 /// Named float properties ("_Glossiness": 0.4); scene data writes them as a JSON object.
 struct MaterialFloats {
   std::vector<std::pair<std::string, float>> items;

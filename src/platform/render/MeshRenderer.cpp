@@ -14,6 +14,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
   t.Field("keywords", &MeshRenderer::keywords);
   t.Field("enableInstancing", &MeshRenderer::enableInstancing);
   t.Field("castShadows", &MeshRenderer::castShadows);
+  t.Check([](const MeshRenderer& r, const SettingsCheck& c) { CheckTextureSetting(c, "texture", r.texture); });
 }
 
 void MeshRenderer::OnEnable() {

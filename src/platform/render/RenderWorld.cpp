@@ -229,8 +229,9 @@ void RenderWorld::UpdateVisibility(bool listenersOnly) {
       notices.emplace_back(Handle<SceneObject>(&r->gameObject()), in);
     }
   }
-  for (auto& [object, became] : notices) {
-    SceneObject* o = object.Get();
+  for (auto& notice : notices) {
+    SceneObject* o = notice.first.Get();
+    bool became = notice.second;
     if (!o || o->IsBeingDestroyed()) continue;
     o->ForEachComponent([became](Component& c) {
       if (became) c.OnBecameVisible();

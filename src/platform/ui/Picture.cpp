@@ -174,7 +174,7 @@ PictureView GetPicture(const Picture& picture) {
   return v;
 }
 
-void Codec<Picture>::Read(const Json& v, Picture& out, LoadContext&, const std::string& path) {
+void Codec<Picture>::Read(const Json& v, Picture& out, LoadContext& ctx, const std::string& path) {
   if (v.is_null()) {
     out = Picture{};
     return;
@@ -184,6 +184,7 @@ void Codec<Picture>::Read(const Json& v, Picture& out, LoadContext&, const std::
   if (!name.empty() && !IsBuiltInPicture(name)) {
     std::string problem = CheckAssetPath(name);
     if (!problem.empty()) detail::Fail(path, problem);
+    ctx.RequireAsset(name, FileKind::Texture, path);
   }
   out.name = std::move(name);
 }
