@@ -56,6 +56,8 @@ struct SequenceId {
 
 /// co_await Wait(s): resumes after s game-clock seconds (scaled; stands still at time scale 0).
 struct Wait {
+  // A constructor, not an aggregate: clang before 16 has no parenthesised aggregate init.
+  explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;
@@ -64,6 +66,7 @@ struct Wait {
 
 /// co_await WaitUnscaled(s): resumes after s real seconds, also while the game is paused.
 struct WaitUnscaled {
+  explicit WaitUnscaled(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const;
