@@ -432,14 +432,16 @@ PATROL = [(1.5, 9.0), (9.0, 9.2), (17.5, 9.0), (14.5, 4.5), (3.5, 3.5), (9.0, 13
 # living room's west side (its door and the bedroom's do not line up from there), kitchen, garage.
 WIFE_SPAWNS = [(1.5, 1.2), (17.0, 2.5), (22.5, 15.5)]
 # Always-live spots stay away from the bedroom's door, so waking up does not call her there.
-NOISES = [(12.0, 9.0), (10.5, 5.5), (2.5, 3.0)]
-HARD_FLOOR = [(6.0, 9.0), (4.5, 6.5), (16.5, 9.0), (15.5, 5.5)]
+# Creaking spots as (x, z) or (x, z, depth across z). The corridor's boards take its south half
+# only, clear of the doorways: a square one filled its whole width, and no care got past it.
+NOISES = [(12.0, 8.5, 0.8), (10.5, 5.5), (2.5, 3.0)]
+HARD_FLOOR = [(5.0, 8.5, 0.8), (4.5, 6.5), (16.5, 8.5, 0.8), (15.5, 5.5)]
 
 
-def noise_spot(scene, name, x, z):
+def noise_spot(scene, name, x, z, depth=1.2):
     # The first child is where the Wife is sent: the spot itself.
     return obj(scene, name, oid=False, pos=(x, 0, z),
-               comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1.2, 1.0, 1.2]},
+               comps=[{"type": "BoxCollider", "isTrigger": True, "center": [0, 0.5, 0], "size": [1.2, 1.0, depth]},
                       {"type": "SoundSource", "clip": "sounds/floor_creak.json"},
                       {"type": "NoiseScript"}],
                children=[point(scene, "NoisePoint", 0, 0)])
@@ -453,10 +455,10 @@ def build_wife_world(scene):
                                                   for i, (x, z) in enumerate(WIFE_SPAWNS)]))
     # A respawn resets the look to angles 0, 0, which face +Z: from here that is into the room.
     out.append(obj(scene, "PlayerSpawn", oid="playerSpawn", pos=(4.4, 0.87, 11.6)))
-    out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", x, z)
-                                                              for i, (x, z) in enumerate(NOISES)]))
+    out.append(obj(scene, "Noises", oid="noises", children=[noise_spot(scene, f"Noise{i}", *spot)
+                                                              for i, spot in enumerate(NOISES)]))
     out.append(obj(scene, "hardFloorNoise", oid="hardFloorNoise",
-                   children=[noise_spot(scene, f"HardFloor{i}", x, z) for i, (x, z) in enumerate(HARD_FLOOR)]))
+                   children=[noise_spot(scene, f"HardFloor{i}", *spot) for i, spot in enumerate(HARD_FLOOR)]))
     # A volume in every room doorway, as wide as the opening's middle and a little deeper than
     # the wall: only a walk through the door touches it, so she opens a closed door from either
     # side and passes the doors beside her way.
