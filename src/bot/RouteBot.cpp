@@ -14,6 +14,7 @@
 #include "names/Names.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/audio/SoundSource.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMeshSystem.h"
 #include "platform/physics/Collider.h"
@@ -24,9 +25,11 @@
 #include "player/InputController.h"
 #include "player/PlayerController.h"
 #include "player/PlayerOptions.h"
+#include "player/SteppController.h"
 #include "puzzles/GaragePuzzles.h"
 #include "puzzles/PuzzlePieces.h"
 #include "puzzles/ToolPuzzles.h"
+#include "wife/NoiseScript.h"
 #include "wife/ViewWife.h"
 #include "wife/WifeIA.h"
 
@@ -131,6 +134,8 @@ float HerRange() {
 // The player's body centre stands this far above the navigation mesh.
 constexpr float kBody = 0.85f;
 constexpr float kMySpeed = 3.0f;
+// Seconds of waiting for her to pass before going on regardless.
+constexpr float kPatience = 20.0f;
 
 /// A clear line from her eyes (she standing at wife) to p: what she would see if she looked.
 bool SheSees(fd::Scene& scene, Vec3 wife, Vec3 p) {
@@ -168,6 +173,30 @@ PickupItem* Carried(fd::Scene& scene) {
     if (i->equiped && !i->IsBeingDestroyed()) return i;
   return nullptr;
 }
+
+/// The flat segment a-b comes within pad of the box lo-hi.
+bool SegmentNearBox(Vec3 a, Vec3 b, Vec3 lo, Vec3 hi, float pad) {
+  lo = lo - Vec3{pad, 0, pad};
+  hi = hi + Vec3{pad, 0, pad};
+  // Slabs on x and z.
+  float t0 = 0, t1 = 1;
+  const float p[2] = {a.x, a.z}, d[2] = {b.x - a.x, b.z - a.z}, l[2] = {lo.x, lo.z}, h[2] = {hi.x, hi.z};
+  for (int k = 0; k < 2; ++k) {
+    if (std::abs(d[k]) < 1e-6f) {
+      if (p[k] < l[k] || p[k] > h[k]) return false;
+      continue;
+    }
+    float u = (l[k] - p[k]) / d[k], w = (h[k] - p[k]) / d[k];
+    if (u > w) std::swap(u, w);
+    t0 = std::max(t0, u);
+    t1 = std::min(t1, w);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// My body's radius and a little room besides, round a creaking board.
+constexpr float kBoardPad = 0.34f;
 
 }  // namespace
 
@@ -283,6 +312,7 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   }
   lastFeet_ = feet;
   haveLast_ = true;
+  LearnCreaks(scene, feet);
   cooldown_ = std::max(0.0f, cooldown_ - dt);
   replanIn_ -= dt;
 
@@ -293,15 +323,20 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
     else fleeTime_ -= dt;
     if (fleeTime_ > 0) {
       evading_ = false;
+      waited_ = 0;
       Flee(scene, v, dt, feet);
       return;
     }
-    if (Threatened(scene, feet)) calm_ = 0;
+    // Waiting for her to pass can last for ever while she dawdles about my way: after a while,
+    // go on and trust the legs.
+    if (Threatened(scene, feet, waited_ > kPatience)) calm_ = 0;
     else calm_ += dt;
     if (calm_ < 1.0f) {
+      waited_ += dt;
       Evade(scene, v, dt, feet);
       return;
     }
+    if (calm_ > 4.0f) waited_ = 0;
   }
   if (evading_) {
     evading_ = false;
@@ -340,6 +375,30 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
   } else {
     goal = {step.station, false};
   }
+  // A shut door between me and it that the mesh will not lead through: open it first.
+  if (SceneObject* door = doorToOpen_.Get()) {
+    DoorScript* d = door->GetComponentInParent<DoorScript>();
+    if (!d || d->isOpen || d->isLocked) {
+      doorToOpen_ = nullptr;
+      planned_ = false;
+      goal_ = {};
+    } else {
+      const std::string key = "open " + d->gameObject().name;
+      if (goal_.object != key) {
+        goal_ = {key, false};
+        planned_ = false;
+      }
+      doing_ = "opening " + d->gameObject().name;
+      if (!planned_ && !Plan(scene, *door, feet)) {
+        doorToOpen_ = nullptr;
+        Release(v);
+        return;
+      }
+      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+      if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
+      return;
+    }
+  }
   if (goal.object != goal_.object || goal.pickUp != goal_.pickUp) {
     goal_ = goal;
     planned_ = false;
@@ -358,6 +417,8 @@ void RouteBot::Step(fd::Scene& scene, fd::VirtualDevices& v, float dt) {
       Release(v);
       doing_ += " (no way there)";
       replanIn_ = 1.0f;
+      doorToOpen_ = DoorInTheWay(scene, feet, *target);
+      planned_ = false;
       return;
     }
   }
@@ -448,6 +509,7 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
     return false;
   }
   path_ = bestPath.corners;
+  AvoidCreaks(scene, path_);
   corner_ = path_.size() > 1 ? 1 : 0;
   standpoint_ = bestSpot;
   planned_ = true;
@@ -458,6 +520,129 @@ bool RouteBot::Plan(fd::Scene& scene, SceneObject& target, Vec3 from) {
   aimTime_ = 0;
   nudges_ = 0;
   return true;
+}
+
+SceneObject* RouteBot::DoorInTheWay(fd::Scene& scene, Vec3 feet, SceneObject& target) const {
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  Vec3 spot;
+  fd::NavPath path;
+  Vec3 aim = AimPoint(target);
+  aim.y = feet.y;
+  if (!nav || !nav->SamplePosition(aim, 2.0f, spot) || !nav->CalculatePath(feet, spot, path) ||
+      path.status == fd::NavPathStatus::Complete || path.corners.empty())
+    return nullptr;
+  const Vec3 end = path.corners.back();
+  SceneObject* best = nullptr;
+  float bestD = 2.0f;
+  for (DoorScript* d : scene.FindObjectsOfType<DoorScript>()) {
+    if (d->isOpen || d->isLocked || d->axis != Axis::Y) continue;
+    SceneObject& o = d->gameObject();
+    const float yaw = d->defaultRotation * fd::kDeg2Rad;
+    Vec3 middle = o.position() + Vec3{std::cos(yaw), 0, -std::sin(yaw)} * 0.6f;
+    if (float dist = Flat(end, middle); dist < bestD) {
+      bestD = dist;
+      fd::BoxCollider* leaf = d->_collider.Get();
+      best = leaf ? &leaf->gameObject() : &o;
+    }
+  }
+  if (best && std::getenv("FD_BOT_TRACE"))
+    std::fprintf(stderr, "bot: the walk to %s ends by shut %s: opening it\n", target.name.c_str(), best->name.c_str());
+  return best;
+}
+
+void RouteBot::LearnCreaks(fd::Scene& scene, Vec3 feet) {
+  for (NoiseScript* n : scene.FindObjectsOfType<NoiseScript>()) {
+    fd::SoundSource* s = n->audioSource.Get();
+    auto* box = n->gameObject().GetComponent<fd::BoxCollider>();
+    if (!s || !box || !s->isPlaying() || !n->gameObject().activeInHierarchy()) continue;
+    // The board I stand on: its creak comes from under my feet.
+    Vec3 c = n->gameObject().TransformPoint(box->center), half = box->size * 0.5f;
+    Vec3 lo{c.x - half.x, 0, c.z - half.z}, hi{c.x + half.x, 0, c.z + half.z};
+    if (!SegmentNearBox(feet, feet, lo, hi, 0.5f)) continue;
+    bool known = false;
+    for (const Board& b : creaks_) known = known || Flat(b.lo, lo) < 0.05f;
+    if (!known) {
+      creaks_.push_back({lo, hi});
+      if (std::getenv("FD_BOT_TRACE"))
+        std::fprintf(stderr, "bot: a creaking board from (%.2f %.2f) to (%.2f %.2f)\n", lo.x, lo.z, hi.x, hi.z);
+    }
+  }
+}
+
+void RouteBot::AvoidCreaks(fd::Scene& scene, std::vector<Vec3>& corners) const {
+  auto* nav = scene.System<fd::NavMeshSystem>();
+  if (!nav || creaks_.empty() || corners.size() < 2) return;
+  std::vector<bool> unavoidable(creaks_.size(), false);
+  auto crossesAny = [&](const std::vector<Vec3>& c) {
+    for (std::size_t k = 0; k < creaks_.size(); ++k)
+      for (std::size_t i = 1; i < c.size() && !unavoidable[k]; ++i)
+        if (SegmentNearBox(c[i - 1], c[i], creaks_[k].lo, creaks_[k].hi, kBoardPad)) return true;
+    return false;
+  };
+  auto onMesh = [&](Vec3 p, Vec3& out) { return nav->SamplePosition(p, 0.3f, out) && Flat(out, p) < 0.08f; };
+  for (int round = 0; round < 6; ++round) {
+    // The first leg of the walk over a board not yet given up on.
+    std::size_t leg = 0, board = 0;
+    for (std::size_t i = 1; i < corners.size() && !leg; ++i)
+      for (std::size_t k = 0; k < creaks_.size() && !leg; ++k)
+        if (!unavoidable[k] && SegmentNearBox(corners[i - 1], corners[i], creaks_[k].lo, creaks_[k].hi, kBoardPad)) {
+          leg = i;
+          board = k;
+        }
+    if (!leg) return;
+    const Board& b = creaks_[board];
+    auto on = [&](Vec3 p) { return SegmentNearBox(p, p, b.lo, b.hi, kBoardPad); };
+    // The corners either side of it that stand off it; a walk that starts or ends on the
+    // board cannot miss it.
+    std::size_t first = leg - 1, last = leg;
+    while (first > 0 && on(corners[first])) --first;
+    while (last + 1 < corners.size() && on(corners[last])) ++last;
+    const Vec3 from = corners[first], to = corners[last];
+    if (on(from) || on(to)) {
+      unavoidable[board] = true;
+      continue;
+    }
+    // Past the board along one of its sides: two points beyond its ends, a body's width out.
+    const float side = kBoardPad + 0.12f, run = kBoardPad + 0.5f, y = from.y;
+    const std::pair<Vec3, Vec3> ways[] = {
+        {{b.lo.x - run, y, b.hi.z + side}, {b.hi.x + run, y, b.hi.z + side}},
+        {{b.lo.x - run, y, b.lo.z - side}, {b.hi.x + run, y, b.lo.z - side}},
+        {{b.hi.x + side, y, b.lo.z - run}, {b.hi.x + side, y, b.hi.z + run}},
+        {{b.lo.x - side, y, b.lo.z - run}, {b.lo.x - side, y, b.hi.z + run}},
+    };
+    float best = 1e9f;
+    std::vector<Vec3> bestLeg;
+    for (auto [p, q] : ways) {
+      // Nearer end first, as I come.
+      if (Flat(from, q) < Flat(from, p)) std::swap(p, q);
+      Vec3 pm, qm;
+      fd::NavPath in, along, out;
+      if (!onMesh(p, pm) || !onMesh(q, qm) || !nav->CalculatePath(from, pm, in) ||
+          in.status != fd::NavPathStatus::Complete || !nav->CalculatePath(pm, qm, along) ||
+          along.status != fd::NavPathStatus::Complete || !nav->CalculatePath(qm, to, out) ||
+          out.status != fd::NavPathStatus::Complete)
+        continue;
+      std::vector<Vec3> walk = in.corners;
+      walk.insert(walk.end(), along.corners.begin() + 1, along.corners.end());
+      walk.insert(walk.end(), out.corners.begin() + 1, out.corners.end());
+      float len = 0;
+      for (std::size_t i = 1; i < walk.size(); ++i) len += Distance(walk[i - 1], walk[i]);
+      if (len > best || crossesAny(walk)) continue;
+      best = len;
+      bestLeg = std::move(walk);
+    }
+    if (std::getenv("FD_BOT_TRACE"))
+      std::fprintf(stderr, "bot: leg (%.2f %.2f)-(%.2f %.2f) crosses board (%.2f %.2f): %s\n", from.x, from.z, to.x, to.z,
+                   b.lo.x, b.lo.z, bestLeg.empty() ? "no way round" : "round it");
+    if (bestLeg.empty()) {
+      unavoidable[board] = true;
+      continue;
+    }
+    std::vector<Vec3> out(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(first));
+    out.insert(out.end(), bestLeg.begin(), bestLeg.end());
+    out.insert(out.end(), corners.begin() + static_cast<std::ptrdiff_t>(last + 1), corners.end());
+    corners = std::move(out);
+  }
 }
 
 bool RouteBot::Look(fd::VirtualDevices& v, float dt, float yaw, float pitch, float tolerance) {
@@ -597,17 +782,44 @@ void RouteBot::UpdateThreat(fd::Scene& scene, Vec3 feet, float dt) {
   WifeIA* wife = WifeIA::instance.Get();
   threat_.active = wife && wife->isActiveAndEnabled() && wife->gameObject().activeInHierarchy() && !wife->wasGot;
   if (!threat_.active) {
-    threat_.chasing = threat_.sees = false;
+    threat_.chasing = threat_.sees = threat_.heard = false;
     threat_.ahead.clear();
     threat_.pathTo = 1e9f;
+    haveHer_ = false;
     return;
   }
-  threat_.at = wife->gameObject().position();
+  // The chase music tells a chase wherever she is; her sight on me comes with it.
   threat_.chasing = wife->isFollowingPlayer;
   ViewWife* view = ViewWife::instance.Get();
   threat_.sees = view && view->Look() && !PlayerController::isHidding;
   fd::NavAgent* agent = wife->agent.Get();
   threat_.speed = std::max(agent ? agent->speed : wife->followSpeed, 0.5f);
+  // Her steps sound while she walks, as far as their source carries.
+  const Vec3 real = wife->gameObject().position();
+  const float step = haveHer_ ? Flat(real, herLast_) : 0.0f;
+  const bool walking = haveHer_ && dt > 0 && step > 0.15f * dt;
+  if (walking) {
+    Vec3 d = (real - herLast_) * (1.0f / step);
+    d.y = 0;
+    heading_ = heading_ * std::max(0.0f, 1.0f - dt * 4.0f) + d * std::min(1.0f, dt * 4.0f);
+  }
+  herLast_ = real;
+  float carries = 16.0f;
+  if (auto* steps = wife->gameObject().GetComponentInChildren<SteppController>())
+    if (fd::SoundSource* s = steps->sound.Get()) carries = s->maxDistance;
+  const Vec3 eye = feet + Vec3{0, kEye, 0};
+  bool seen = false;
+  if (auto* physics = scene.System<fd::PhysicsWorld>(); physics && Distance(eye, real) < 25.0f) {
+    fd::RaycastHit hit;
+    const std::uint32_t mask = kSightMask & ~(1u << fd::names::layer::kWifeIndex);
+    seen = !physics->Linecast(eye, real + Vec3{0, 1.2f, 0}, mask, hit, fd::QueryTriggers::Ignore);
+  }
+  threat_.heard = !haveHer_ || threat_.sees || seen || (walking && Distance(eye, real) < carries);
+  haveHer_ = true;
+  if (threat_.heard) {
+    threat_.at = real;
+    threat_.facing = wife->gameObject().forward();
+  }
   if ((threatIn_ -= dt) > 0) return;
   threatIn_ = 0.25f;
   threat_.ahead.clear();
@@ -617,17 +829,15 @@ void RouteBot::UpdateThreat(fd::Scene& scene, Vec3 feet, float dt) {
   if (!nav) return;
   fd::NavPath path;
   if (nav->CalculatePath(threat_.at, feet, path) && path.status == fd::NavPathStatus::Complete) threat_.pathTo = path.Length();
-  // Her walk ahead, a point every metre for 16 m.
-  if (!agent || !agent->hasPath() || !nav->CalculatePath(threat_.at, agent->destination(), path) ||
-      path.status != fd::NavPathStatus::Complete)
-    return;
-  float carry = 1.0f;
-  for (std::size_t i = 1; i < path.corners.size() && threat_.ahead.size() < 16; ++i) {
-    Vec3 a = path.corners[i - 1], ab = path.corners[i] - a;
-    float len = ab.Length();
-    for (float t = carry; t <= len && threat_.ahead.size() < 16; t += 1.0f) threat_.ahead.push_back(a + ab * (t / len));
-    carry = len > 0 ? std::fmod(carry - len, 1.0f) : carry;
-    if (carry <= 0) carry += 1.0f;
+  // Where she walks if she keeps her way: on along it, a point every metre, until a wall.
+  if (!threat_.heard || !walking || heading_.Length() < 0.3f) return;
+  const Vec3 dir = heading_.Normalized();
+  Vec3 last = threat_.at;
+  for (int i = 1; i <= 10; ++i) {
+    Vec3 want = threat_.at + dir * static_cast<float>(i), spot;
+    if (!nav->SamplePosition(want, 0.5f, spot) || Flat(spot, want) > 0.35f || Flat(spot, last) > 1.4f) break;
+    threat_.ahead.push_back(spot);
+    last = spot;
   }
 }
 
@@ -640,9 +850,7 @@ bool RouteBot::Exposed(fd::Scene& scene, Vec3 p, float seconds) const {
     to.y = facing.y = 0;
     return to.Length() < 0.5f || facing.Length() < 0.01f || Dot(to.Normalized(), facing.Normalized()) > -0.17f;
   };
-  WifeIA* wife = WifeIA::instance.Get();
-  Vec3 forward = wife ? wife->gameObject().forward() : Vec3{};
-  if (inCone(threat_.at, forward) && SheSees(scene, threat_.at, body)) return true;
+  if (inCone(threat_.at, threat_.facing) && SheSees(scene, threat_.at, body)) return true;
   const float reach = threat_.speed * seconds + 1.0f;
   for (std::size_t i = 0; i < threat_.ahead.size() && static_cast<float>(i + 1) <= reach; ++i) {
     if (Flat(threat_.ahead[i], p) > HerRange()) continue;
@@ -673,15 +881,16 @@ bool RouteBot::PathMeetsHer(const std::vector<Vec3>& corners, float reach) const
   return false;
 }
 
-bool RouteBot::Threatened(fd::Scene& scene, Vec3 feet) const {
+bool RouteBot::Threatened(fd::Scene& scene, Vec3 feet, bool bold) const {
   if (!threat_.active) return false;
   if (threat_.pathTo < 6.0f || threat_.sees) return true;
-  if (Exposed(scene, feet, 5.0f)) return true;
+  if (Exposed(scene, feet, bold ? 1.5f : 5.0f)) return true;
   // The walk I am on leads through her, or into her sight: better wait until she has passed.
   if (planned_ && !evading_ && corner_ < path_.size()) {
     std::vector<Vec3> rest{feet};
     rest.insert(rest.end(), path_.begin() + static_cast<std::ptrdiff_t>(corner_), path_.end());
-    if (PathMeetsHer(rest, 3.0f) || WalkExposed(scene, rest, 4.0f)) return true;
+    if (bold ? PassesNear(rest, threat_.at, 3.0f) : PathMeetsHer(rest, 3.0f) || WalkExposed(scene, rest, 4.0f))
+      return true;
   }
   return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // RouteBot: plays one way out of the house as a person would, through the virtual keyboard
 // and mouse only. Each frame it looks at the scene (where the items lie, which stations are
-// spent, which doors stand shut, where the Wife is), plans a walk over the navigation mesh,
+// spent, which doors stand shut, where the Wife is as far as her steps and figure tell, which
+// boards have creaked under it), plans a walk over the navigation mesh,
 // turns the view with mouse motion, walks with W, opens with Space, picks up with E and drops
 // with C. It never moves anything itself and never calls a game operation.
 #include <cstdint>
@@ -57,14 +58,18 @@ class RouteBot {
     fd::Key forward = fd::Key::W, back = fd::Key::S, left = fd::Key::A, right = fd::Key::D;
     fd::Key use = fd::Key::Space, pickUp = fd::Key::E, drop = fd::Key::C, leave = fd::Key::Escape;
   };
-  /// What I know of her: where she is, the walk ahead of her, how far she is by the mesh.
+  /// What I know of her, as a player who listens and looks would: her steps while she walks
+  /// within their range, her figure along a clear line, the chase music. Out of all three she
+  /// is where I last made her out.
   struct Threat {
     bool active = false;
     bool chasing = false;
     bool sees = false;           // her own sight reaches me now
-    fd::Vec3 at;
+    bool heard = false;          // her steps or her figure this frame
+    fd::Vec3 at;                 // where she is, or was when last made out
+    fd::Vec3 facing;             // her facing then
     float speed = 1;
-    std::vector<fd::Vec3> ahead; // points along her walk, a metre apart, nearest first
+    std::vector<fd::Vec3> ahead; // where her walk leads if she keeps on, a metre apart, nearest first
     float pathTo = 1e9f;         // her walk to me
   };
 
@@ -74,8 +79,9 @@ class RouteBot {
   bool Exposed(fd::Scene& scene, fd::Vec3 p, float seconds) const;
   /// Some point of the walk (its first upTo metres) is one she could see as I pass it.
   bool WalkExposed(fd::Scene& scene, const std::vector<fd::Vec3>& corners, float upTo) const;
-  /// She is near, or about to see me: time to get out of her way.
-  bool Threatened(fd::Scene& scene, fd::Vec3 feet) const;
+  /// She is near, or about to see me: time to get out of her way. Bold, after a long wait,
+  /// only her being upon me or in sight counts, not where my walk may meet her later.
+  bool Threatened(fd::Scene& scene, fd::Vec3 feet, bool bold) const;
   /// The walk goes through her or through where she is about to be.
   bool PathMeetsHer(const std::vector<fd::Vec3>& corners, float reach) const;
   void Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
@@ -86,6 +92,13 @@ class RouteBot {
   /// The nearest hiding place I reach well before her without crossing her; null if none.
   fd::SceneObject* PickHide(fd::Scene& scene, fd::Vec3 feet, float within);
   bool Plan(fd::Scene& scene, fd::SceneObject& target, fd::Vec3 from);
+  /// A shut door at the end of the part of the walk the mesh finds to target: the mesh takes
+  /// some shut doors for walls, a player just opens them. Null if none.
+  fd::SceneObject* DoorInTheWay(fd::Scene& scene, fd::Vec3 feet, fd::SceneObject& target) const;
+  /// A creaking board under me: remembered, to step round it from now on.
+  void LearnCreaks(fd::Scene& scene, fd::Vec3 feet);
+  /// The walk bent round the creaking boards I know, where the floor leaves room.
+  void AvoidCreaks(fd::Scene& scene, std::vector<fd::Vec3>& corners) const;
   void Walk(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
   void AimAndUse(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::SceneObject& target);
   void Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
@@ -124,12 +137,21 @@ class RouteBot {
   Keys keys_;
   Threat threat_;
   float threatIn_ = 0;       // till the next look at her walk
+  fd::Vec3 herLast_;         // her place last frame, to tell whether her steps sound
+  bool haveHer_ = false;
+  fd::Vec3 heading_;         // her walk's direction, smoothed over the last half second
   float calm_ = 10;          // seconds since she last threatened
+  float waited_ = 0;         // seconds spent out of her way since I last walked freely
   bool evading_ = false;
   float evadeIn_ = 0;        // till the next choice of a safe spot
   bool evadeHide_ = false;   // the safe spot is a hiding place
   fd::Vec3 evadeSpot_;
   fd::Handle<fd::SceneObject> badHide_;  // she saw me at it; not again for a while
+  fd::Handle<fd::SceneObject> doorToOpen_;
+  struct Board {
+    fd::Vec3 lo, hi;         // its extent on the floor
+  };
+  std::vector<Board> creaks_;
   float badHideFor_ = 0;
   // The look: the camera's angles and the mouse gain the view answers with.
   fd::SceneObject* camera_ = nullptr;

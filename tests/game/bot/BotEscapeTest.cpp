@@ -2,6 +2,8 @@
 // escapes by the front door and by car, and it opens the study by its clock.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "bot/BotSession.h"
 #include "bot/RouteBot.h"
 #include "hazards/LevelController.h"
@@ -13,6 +15,7 @@
 #include "platform/input/InputDevices.h"
 #include "puzzles/GaragePuzzles.h"
 #include "tests/support/GameWorld.h"
+#include "wife/NoiseScript.h"
 #include "wife/WifeIA.h"
 
 namespace {
@@ -170,6 +173,37 @@ TEST_F(BotHouse, StartsFromTheMenuAtTheLevelItIsGivenAndEscapes) {
   EXPECT_TRUE(checked) << "never reached the house: " << session.doing();
   EXPECT_EQ(session.result(), bot::Result::Escaped) << session.Summary() << " | last: " << session.doing();
   EXPECT_NE(session.Summary().find(" level=2 "), std::string::npos) << session.Summary();
+}
+
+// At level 2 the corridor and two rooms have creaking boards. The first creak of each teaches
+// the bot where it lies, and it steps round it on every later pass: no board sounds twice.
+TEST_F(BotHouse, AtTheHardestLevelNoCreakingBoardSoundsTwiceUnderTheBot) {
+  bot::StoreLevel(2);
+  Load(3);
+  bot::BotSession session(bot::Mode::Door, 20, 3);
+  std::map<const NoiseScript*, int> creaks;
+  std::map<const NoiseScript*, bool> was;
+  while (!session.finished()) {
+    session.BeforeFrame(world.engine());
+    world.Step();
+    KeepWifeAway();
+    session.AfterFrame(world.engine());
+    for (NoiseScript* n : world.scene().FindObjectsOfType<NoiseScript>()) {
+      fd::SoundSource* sound = n->audioSource.Get();
+      bool playing = sound && sound->isPlaying();
+      if (playing && !was[n]) ++creaks[n];
+      was[n] = playing;
+    }
+  }
+  bot::StoreLevel(0);
+  EXPECT_EQ(session.result(), bot::Result::Escaped) << session.Summary() << " | last: " << session.doing();
+  int total = 0;
+  for (auto [spot, count] : creaks) {
+    total += count;
+    EXPECT_LE(count, 1) << spot->gameObject().name << " at " << spot->gameObject().position().x << ", "
+                        << spot->gameObject().position().z;
+  }
+  EXPECT_GT(total, 0) << "the route crossed no creaking board: the test shows nothing";
 }
 
 }  // namespace
