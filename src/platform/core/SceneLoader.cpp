@@ -190,6 +190,13 @@ class Expander {
       if (prefabDepth >= SceneLoader::kMaxPrefabDepth) Fail(path + "/prefab", "prefabs nested too deeply");
       if (stack_.count(rel)) Fail(path + "/prefab", "prefab '" + rel + "' includes itself");
       const Json& prefab = LoadPrefab(rel, path + "/prefab");
+      // The prefab's own root is an object like any other: checked before anything merges
+      // into it or walks its children and components.
+      try {
+        CheckObjectShape(prefab, path);
+      } catch (const SceneDataError& e) {
+        Fail(e.path(), "in prefab '" + rel + "': " + e.problem());
+      }
       // Weigh each copy before making it, so prefabs cannot multiply a small file into gigabytes.
       weight_ += prefabValues_[rel];
       if (weight_ > SceneLoader::kMaxExpandedValues)

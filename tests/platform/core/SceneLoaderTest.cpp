@@ -122,6 +122,9 @@ TEST_F(SceneLoaderTest, PrefabsExpandWithOverridesAndScopedIds) {
 
 TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithPathAndProblem) {
   Write("prefabs/Loop.json", R"({"object": {"children": [{"prefab": "prefabs/Loop.json"}]}})");
+  Write("prefabs/Kids.json", R"({"object": {"children": {"wrapped": [{"name": "c"}]}}})");
+  Write("prefabs/Parts.json", R"({"object": {"components": {"type": "Door"}}})");
+  Write("prefabs/Word.json", R"({"object": "x"})");
   std::string deep(200, '[');
   deep += std::string(200, ']');
   struct Case {
@@ -145,6 +148,12 @@ TEST_F(SceneLoaderTest, HostileFilesAreRefusedWithPathAndProblem) {
       {"wrong type", R"({"objects": [{"components": [{"type": "Door", "speed": "fast"}]}]})", "expected a number"},
       {"prefab cycle", R"({"objects": [{"prefab": "prefabs/Loop.json"}]})", "includes itself"},
       {"missing prefab", R"({"objects": [{"prefab": "prefabs/Nope.json"}]})", "cannot read"},
+      {"prefab children not a list", R"({"objects": [{"prefab": "prefabs/Kids.json"}]})",
+       "/objects/0/children: in prefab 'prefabs/Kids.json': expected a list of objects"},
+      {"prefab components not a list", R"({"objects": [{"prefab": "prefabs/Parts.json"}]})",
+       "/objects/0/components: in prefab 'prefabs/Parts.json': expected a list of components"},
+      {"prefab object not an object", R"({"objects": [{"prefab": "prefabs/Word.json"}]})",
+       "/objects/0: in prefab 'prefabs/Word.json': expected an object, found \"x\""},
       {"escaping path", R"({"objects": [{"prefab": "../../etc/passwd"}]})", "leaves the asset folder"},
       {"absolute path", R"({"objects": [{"components": [{"type": "Door", "clip": "/etc/passwd"}]}]})", "must be relative"},
       {"bad event op", R"({"objects": [{"id": "a", "components": [{"type": "Door", "onOpen": [{"target": "a", "component": "Door", "op": "Explode"}]}]}]})",
