@@ -948,7 +948,8 @@ bool RouteBot::GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 fe
 }
 
 SceneObject* RouteBot::DoorToShut(fd::Scene& scene, Vec3 feet) const {
-  if (!threat_.active || threat_.chasing) return nullptr;
+  // In a chase only with her well back: turning to shut it costs a second.
+  if (!threat_.active || (threat_.chasing && threat_.pathTo < 5.0f)) return nullptr;
   for (DoorScript* d : scene.FindObjectsOfType<DoorScript>()) {
     if (!d->isOpen || d->isLocked || !d->canInteract || d->axis != Axis::Y) continue;
     SceneObject& o = d->gameObject();
@@ -1054,6 +1055,20 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
   const Vec3 wife = threat_.at;
+  // Through a door with her well behind: shut it, and she loses sight of me while she opens it.
+  if (SceneObject* door = DoorToShut(scene, feet)) {
+    std::string key = "shut " + door->name;
+    if (goal_.object != key) {
+      goal_ = {key, false};
+      planned_ = false;
+    }
+    if (planned_ || Plan(scene, *door, feet)) {
+      doing_ = "shutting " + door->name + " behind me";
+      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+      if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
+      return;
+    }
+  }
   // Best of all a hiding place I reach well before her, out of her sight.
   SceneObject* hide = hideChoice_.Get();
   if (!hide || replanIn_ <= 0 || (planned_ && PassesNear(path_, wife, 2.0f))) {
