@@ -967,24 +967,29 @@ SceneObject* RouteBot::DoorToShut(fd::Scene& scene, Vec3 feet) const {
   return nullptr;
 }
 
+bool RouteBot::ShutDoorBetween(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet, const char* how) {
+  SceneObject* door = DoorToShut(scene, feet);
+  if (!door) return false;
+  std::string key = "shut " + door->name;
+  if (goal_.object != key) {
+    goal_ = {key, false};
+    planned_ = false;
+  }
+  if (!planned_ && !Plan(scene, *door, feet)) return false;
+  doing_ = "shutting " + door->name + how;
+  if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
+  if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
+  return true;
+}
+
 void RouteBot::Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet) {
   auto* nav = scene.System<fd::NavMeshSystem>();
   if (!nav) return;
   evading_ = true;
   // A door between us: shut it, then stay behind it.
-  if (SceneObject* door = DoorToShut(scene, feet)) {
-    std::string key = "shut " + door->name;
-    if (goal_.object != key) {
-      goal_ = {key, false};
-      planned_ = false;
-    }
-    if (planned_ || Plan(scene, *door, feet)) {
-      doing_ = "shutting " + door->name;
-      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
-      if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
-      evadeIn_ = 0;
-      return;
-    }
+  if (ShutDoorBetween(scene, v, dt, feet, "")) {
+    evadeIn_ = 0;
+    return;
   }
   evadeIn_ -= dt;
   if (evadeIn_ <= 0 || (!evadeHide_ && goal_.object != "evade") || (evadeHide_ && !hideChoice_.Get())) {
@@ -1056,19 +1061,7 @@ void RouteBot::Flee(fd::Scene& scene, fd::VirtualDevices& v, float dt, Vec3 feet
   if (!nav) return;
   const Vec3 wife = threat_.at;
   // Through a door with her well behind: shut it, and she loses sight of me while she opens it.
-  if (SceneObject* door = DoorToShut(scene, feet)) {
-    std::string key = "shut " + door->name;
-    if (goal_.object != key) {
-      goal_ = {key, false};
-      planned_ = false;
-    }
-    if (planned_ || Plan(scene, *door, feet)) {
-      doing_ = "shutting " + door->name + " behind me";
-      if (mode_ == Mode::Walk) Walk(scene, v, dt, feet);
-      if (mode_ != Mode::Walk) AimAndUse(scene, v, dt, *door);
-      return;
-    }
-  }
+  if (ShutDoorBetween(scene, v, dt, feet, " behind me")) return;
   // Best of all a hiding place I reach well before her, out of her sight.
   SceneObject* hide = hideChoice_.Get();
   if (!hide || replanIn_ <= 0 || (planned_ && PassesNear(path_, wife, 2.0f))) {

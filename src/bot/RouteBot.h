@@ -87,6 +87,9 @@ class RouteBot {
   void Evade(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet);
   /// An open room door near me with her on its far side: shut, it hides me.
   fd::SceneObject* DoorToShut(fd::Scene& scene, fd::Vec3 feet) const;
+  /// Walks to the door DoorToShut names and shuts it (doing: "shutting NAME" + how); false with
+  /// no such door or no walk to it.
+  bool ShutDoorBetween(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet, const char* how);
   /// Walks to a hiding place and gets in when she cannot see; false when it has no way there.
   bool GoHide(fd::Scene& scene, fd::VirtualDevices& v, float dt, fd::Vec3 feet, fd::SceneObject& hide);
   /// The nearest hiding place I reach well before her without crossing her; null if none.
