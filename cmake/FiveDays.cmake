@@ -21,6 +21,22 @@ if(FIVEDAYS_SANITIZE)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
+# Debug sections are compressed: every test executable links the whole engine, and with plain
+# -g the test build alone fills several gigabytes of disk.
+option(FIVEDAYS_COMPRESS_DEBUG "Compress debug sections (-gz)" ON)
+if(FIVEDAYS_COMPRESS_DEBUG)
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_FLAGS -gz)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -gz)
+  check_cxx_source_compiles("int main() { return 0; }" FIVEDAYS_HAS_GZ)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+  if(FIVEDAYS_HAS_GZ)
+    add_compile_options(-gz)
+    add_link_options(-gz)
+  endif()
+endif()
+
 # Release builds are hardened.
 if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
@@ -33,10 +49,19 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release" OR CMAKE_BUILD_TYPE STREQUAL "RelWithDebI
   add_link_options(-pie -Wl,-z,relro,-z,now)
 endif()
 
-# fd_library(name SOURCES ... DEPS ...): one static library per source folder.
+# Sanitizer builds link the folders as shared libraries: their instrumentation makes every
+# statically linked test executable a quarter of a gigabyte.
+option(FIVEDAYS_SHARED_LIBS "Build each source folder as a shared library" ${FIVEDAYS_SANITIZE})
+
+# fd_library(name SOURCES ... DEPS ...): one library per source folder, static unless
+# FIVEDAYS_SHARED_LIBS is on.
 function(fd_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${A_SOURCES})
+  if(FIVEDAYS_SHARED_LIBS)
+    add_library(${name} SHARED ${A_SOURCES})
+  else()
+    add_library(${name} STATIC ${A_SOURCES})
+  endif()
   target_link_libraries(${name} PUBLIC fd_options ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
