@@ -124,8 +124,16 @@ void WifeIA::CheckDistance() {
   }
   fd::SceneObject* t = target.Get();
   fd::NavAgent* a = agent.Get();
+  if (!t || !a || !a->enabled()) return;
   // Every frame within reach starts another run; the first to finish cancels the rest.
-  if (t && a && a->enabled() && fd::Distance(here, t->position()) < kArriveDistance) StartSequence(CheckDestination());
+  if (fd::Distance(here, t->position()) < kArriveDistance) {
+    StartSequence(CheckDestination());
+    return;
+  }
+  // A target she cannot come within reach of (behind the shut shutter, up on a shelf): the end of
+  // her way there is as near as she gets, so she arrives there instead of standing at it forever.
+  if (state == State::Wallk && !a->isStopped && !a->hasPath() && !a->pathPending() && a->isOnNavMesh())
+    StartSequence(CheckDestination());
 }
 
 fd::Sequence WifeIA::CheckDestination() {

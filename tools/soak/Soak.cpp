@@ -323,6 +323,13 @@ Result RunOne(std::uint64_t seed, double minutes) {
         ++r.faults;
         std::fprintf(stderr, "seed %llu frame %d: the Wife stood 20 s at (%.2f, %.2f, %.2f)\n",
                      (unsigned long long)seed, f, p.x, p.y, p.z);
+        if (std::getenv("FD_SOAK_TRACE")) {
+          Vec3 d = agent->destination();
+          Vec3 tp = wife->target ? wife->target->position() : Vec3{};
+          std::fprintf(stderr, "  target %s at (%.2f, %.2f, %.2f), destination (%.2f, %.2f, %.2f), path %d pending %d remaining %.2f\n",
+                       wife->target ? wife->target->name.c_str() : "-", tp.x, tp.y, tp.z, d.x, d.y, d.z, agent->hasPath(),
+                       agent->pathPending(), agent->remainingDistance());
+        }
         still = -1e9;  // report each stall once
       }
     }

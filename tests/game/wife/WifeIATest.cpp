@@ -118,6 +118,20 @@ TEST_F(WifeWorld, ArrivesOnlyStrictlyCloserThanArrivalDistance) {
   }
 }
 
+TEST_F(WifeWorld, ATargetBeyondAWallEndsWhereHerWayEnds) {
+  Layout l;
+  l.points = {{0, 0, 6}};
+  // A wall across the whole floor: the point beyond it can't be reached.
+  l.extra = [&](fd::Scene& s, fd::SceneObject* level) { fd::fixtures::Block(s, level, "Wall", {-10, 0, 2}, {10, 3, 2.4f}); };
+  Make(l);
+  ASSERT_EQ(ai->target.Get(), Point(0));
+  ASSERT_TRUE(Until([&] { return ai->state == State::Iddle; }, 15)) << "she stood at the wall, walking";
+  EXPECT_GT(fd::Distance(wife->position(), Point(0)->position()), WifeIA::kArriveDistance);
+  EXPECT_LT(wife->position().z, 2.0f);
+  EXPECT_TRUE(agent->isStopped);
+  EXPECT_FALSE(anim->GetBool("Move"));
+}
+
 TEST_F(WifeWorld, PauseLastsTimeStoppedFromTheFirstArrivalRun) {
   for (float stopped : {kTimeStopped, 0.5f, 0.0f}) {
     SCOPED_TRACE(stopped);
