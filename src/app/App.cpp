@@ -21,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/FileReader.h"
 #include "platform/core/JsonParse.h"
+#include "platform/core/LoadTimes.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflection.h"
@@ -133,13 +134,17 @@ int Run(const Options& given) {
     wo.fullscreen = o.fullscreen;
     wo.fpsCap = o.fpsCap;
     std::string error;
+    LoadTimer t("window");
     if (!window->Create(wo, &error)) return 1;  // Create has told the player why
   }
 
   Engine::Options eo;
   eo.headless = o.headless;
   Engine engine(eo);
-  InstallPlatform(engine, o, window.get());
+  {
+    LoadTimer t("platform");
+    InstallPlatform(engine, o, window.get());
+  }
   // Before the first frame, so nothing is ever drawn or heard with other options.
   StartOptions(engine, o, window.get());
   struct StopAtExit {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/core/Clock.h"
+#include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Reflection.h"
@@ -52,14 +53,27 @@ void Engine::Activate(std::unique_ptr<Scene> next) {
     scene_.reset();  // old components get OnDisable and OnDestroy here
   }
   scene_ = std::move(next);
-  scene_->AwakeAll();
+  {
+    LoadTimer t("awake");
+    scene_->AwakeAll();
+  }
+  LoadTimer t("activated");
   for (auto& [type, m] : modules_) m->OnSceneActivated(*scene_);
 }
 
 bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::string* error) {
+  LoadTimer total("scene load");
   std::string message;
-  auto doc = loader_.Parse(assetPath, &message);
-  std::unique_ptr<Scene> scene = doc ? Build(*doc, index, &message) : nullptr;
+  std::optional<SceneDocument> doc;
+  {
+    LoadTimer t("parse");
+    doc = loader_.Parse(assetPath, &message);
+  }
+  std::unique_ptr<Scene> scene;
+  if (doc) {
+    LoadTimer t("build");
+    scene = Build(*doc, index, &message);
+  }
   if (!scene) {
     lastError_ = message;
     if (error) *error = message;

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/core/Clock.h"
+#include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 
@@ -277,9 +278,13 @@ void Scene::AddSystem(std::type_index type, std::unique_ptr<SceneSystem> system)
 void Scene::AwakeAll() {
   live_ = true;
   for (SceneSystem* s : systemOrder_) s->OnSceneBuilt();
-  // Index loops: Awake may create objects, which awaken on creation.
-  for (std::size_t i = 0; i < roots_.size(); ++i)
-    if (roots_[i]->activeSelf_) roots_[i]->ActivateTree(true);
+  {
+    LoadTimer t("objects awake");
+    // Index loops: Awake may create objects, which awaken on creation.
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+      if (roots_[i]->activeSelf_) roots_[i]->ActivateTree(true);
+  }
+  LoadTimer t("systems ready");
   for (SceneSystem* s : systemOrder_) s->OnSceneReady();
 }
 

@@ -216,6 +216,25 @@ GLuint Upload(const Image2D& img, bool mipmaps) {
   return t;
 }
 
+// A material's texture with the mip chain made on the CPU: glGenerateMipmap would have llvmpipe
+// build a blit shader and run it, the largest cost of a load.
+GLuint UploadLevels(const TextureLevels& t) {
+  GLuint tex = 0;
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (std::size_t i = 0; i < t.levels.size(); ++i) {
+    const Image2D& l = t.levels[i];
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels.size()) - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return tex;
+}
+
 std::uint64_t SamplePixels(const Image2D& img) {
   std::uint64_t h = 1469598103934665603ull;
   const std::size_t n = img.rgba.size();
@@ -243,16 +262,23 @@ TextureCache::~TextureCache() {
   for (auto& [k, e] : images_) glDeleteTextures(1, &e.texture);
 }
 
+void TextureCache::Prefetch(const std::string& name) {
+  if (name.empty() || named_.count(name) || reading_.count(name)) return;
+  reading_.emplace(name, ReadTextureLevels(name));
+}
+
 GLuint TextureCache::Get(const std::string& name) {
   if (name.empty()) return white_;
   auto it = named_.find(name);
   if (it != named_.end()) return it->second;
-  std::string error;
+  auto r = reading_.find(name);
+  if (r == reading_.end()) r = reading_.emplace(name, ReadTextureLevels(name)).first;
   // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
-  std::shared_ptr<const Image2D> img = ReadTextureImage(name, &error);
+  TextureRead read = r->second.get();
+  reading_.erase(r);
   GLuint t = white_;
-  if (img) t = Upload(*img, true);
-  else log::WarnOnce("texture:" + name, error + "; drawing white");
+  if (read.levels) t = UploadLevels(*read.levels);
+  else log::WarnOnce("texture:" + name, read.error + "; drawing white");
   named_[name] = t;
   return t;
 }

@@ -2,6 +2,7 @@
 // GPU copies the renderer keeps: shader programs, meshes, textures, render targets. Only
 // the renderer's own files include this (it pulls in GL).
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "platform/core/DrawList2D.h"
 #include "platform/core/MeshData.h"
 #include "platform/render/Gl.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderStats.h"
 
 namespace fd {
@@ -68,6 +70,8 @@ class TextureCache {
  public:
   TextureCache();
   ~TextureCache();
+  /// Starts reading a material's texture on the worker threads, for a later Get.
+  void Prefetch(const std::string& name);
   /// The texture for a material's main texture name; white for empty or unknown names.
   GLuint Get(const std::string& name);
   /// The texture of a 2D image, uploaded again when its version or size changed.
@@ -86,6 +90,7 @@ class TextureCache {
   };
   GLuint white_ = 0;
   std::unordered_map<std::string, GLuint> named_;
+  std::unordered_map<std::string, std::shared_future<TextureRead>> reading_;
   std::unordered_map<const Image2D*, ImageEntry> images_;
 };
 

@@ -4,6 +4,7 @@
 #include <stb_perlin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -62,21 +63,33 @@ float Grain(float u, float v, int cellsU, int cellsV, float z) {
 
 using Shader = std::function<Col(float u, float v)>;
 
-std::shared_ptr<Image2D> Render(int size, const Shader& shade) {
-  auto img = std::make_shared<Image2D>();
-  img->width = img->height = size;
-  img->rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+// Rows [y0, y1) of a size x size picture; each pixel depends on its place only, so bands of rows
+// may be made on different threads.
+void RenderRows(Image2D& img, const Shader& shade, int y0, int y1) {
+  const int size = img.width;
   const float inv = 1.0f / static_cast<float>(size);
-  for (int y = 0; y < size; ++y) {
+  for (int y = y0; y < y1; ++y) {
     for (int x = 0; x < size; ++x) {
       Col c = shade((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv);
-      std::uint8_t* p = &img->rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4];
+      std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4];
       p[0] = static_cast<std::uint8_t>(Clamp01(c.r) * 255.0f + 0.5f);
       p[1] = static_cast<std::uint8_t>(Clamp01(c.g) * 255.0f + 0.5f);
       p[2] = static_cast<std::uint8_t>(Clamp01(c.b) * 255.0f + 0.5f);
       p[3] = 255;
     }
   }
+}
+
+std::shared_ptr<Image2D> Blank(int size) {
+  auto img = std::make_shared<Image2D>();
+  img->width = img->height = size;
+  img->rgba.resize(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
+  return img;
+}
+
+std::shared_ptr<Image2D> Render(int size, const Shader& shade) {
+  auto img = Blank(size);
+  RenderRows(*img, shade, 0, size);
   return img;
 }
 
@@ -256,24 +269,146 @@ std::shared_ptr<Image2D> MakeProceduralTexture(std::string_view name, int size) 
   return Render(size, it->second);
 }
 
-std::shared_ptr<Image2D> BakedProceduralTexture(std::string_view name, int size) {
-  if (!IsProceduralTexture(name)) return nullptr;
+Image2D HalveImage(const Image2D& img) {
+  Image2D out;
+  out.width = std::max(1, img.width / 2);
+  out.height = std::max(1, img.height / 2);
+  out.linearFilter = img.linearFilter;
+  out.rgba.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+  auto at = [&](int x, int y) {
+    return &img.rgba[(static_cast<std::size_t>(std::min(y, img.height - 1)) * static_cast<std::size_t>(img.width) +
+                      static_cast<std::size_t>(std::min(x, img.width - 1))) * 4];
+  };
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      const std::uint8_t *a = at(2 * x, 2 * y), *b = at(2 * x + 1, 2 * y), *c = at(2 * x, 2 * y + 1),
+                         *d = at(2 * x + 1, 2 * y + 1);
+      std::uint8_t* o = &out.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) + static_cast<std::size_t>(x)) * 4];
+      for (int k = 0; k < 4; ++k) o[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  return out;
+}
+
+TextureLevels MipChain(Image2D level0) {
+  TextureLevels t;
+  t.levels.push_back(std::move(level0));
+  while (t.levels.back().width > 1 || t.levels.back().height > 1) t.levels.push_back(HalveImage(t.levels.back()));
+  return t;
+}
+
+namespace {
+
+using LevelsPromise = std::promise<std::shared_ptr<const TextureLevels>>;
+
+std::string LevelsPayload(const TextureLevels& t) {
+  std::string out;
+  for (const Image2D& l : t.levels) out.append(l.rgba.begin(), l.rgba.end());
+  return out;
+}
+
+// The levels of a square picture laid end to end, as the baked entry keeps them; null when the
+// payload's size does not fit.
+std::shared_ptr<TextureLevels> LevelsFromPayload(const std::string& payload, int size) {
+  auto t = std::make_shared<TextureLevels>();
+  std::size_t at = 0;
+  for (int s = size;; s = std::max(1, s / 2)) {
+    const std::size_t bytes = static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4;
+    if (payload.size() - at < bytes) return nullptr;
+    Image2D& l = t->levels.emplace_back();
+    l.width = l.height = s;
+    l.rgba.assign(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.begin() + static_cast<std::ptrdiff_t>(at + bytes));
+    at += bytes;
+    if (s == 1) break;
+  }
+  return at == payload.size() ? t : nullptr;
+}
+
+std::uint64_t LevelsKey(std::string_view name, int size) {
+  // Bump the version when a texture's pixels or the entry's layout change, so old entries go unused.
+  return baked::Hash("textures-2/" + std::string(name) + "/" + std::to_string(size));
+}
+
+std::shared_ptr<TextureLevels> ReadBakedLevels(std::uint64_t key, int size) {
+  std::string payload;
+  return baked::Read("texture", key, payload) ? LevelsFromPayload(payload, size) : nullptr;
+}
+
+// Makes a procedural texture in bands of rows on the pool; the band that finishes last makes the
+// mip chain, bakes the entry and hands the levels over.
+void MakeInBands(const Shader& shade, int size, std::uint64_t key, std::shared_ptr<LevelsPromise> done, TaskPool& pool) {
+  struct Job {
+    std::shared_ptr<Image2D> img;
+    std::atomic<int> left;
+    std::shared_ptr<LevelsPromise> done;
+    std::uint64_t key;
+  };
+  constexpr int kRows = 64;
+  const int bands = (size + kRows - 1) / kRows;
+  auto job = std::make_shared<Job>();
+  job->img = Blank(size);
+  job->left = bands;
+  job->done = std::move(done);
+  job->key = key;
+  for (int b = 0; b < bands; ++b)
+    pool.Post([job, &shade, b, size] {
+      RenderRows(*job->img, shade, b * kRows, std::min(size, (b + 1) * kRows));
+      if (job->left.fetch_sub(1) != 1) return;
+      auto levels = std::make_shared<TextureLevels>(MipChain(std::move(*job->img)));
+      baked::Write("texture", job->key, LevelsPayload(*levels));
+      job->done->set_value(std::move(levels));
+    });
+}
+
+}  // namespace
+
+std::shared_future<std::shared_ptr<const TextureLevels>> BakedProceduralLevels(std::string_view name, int size,
+                                                                               TaskPool& pool) {
+  auto done = std::make_shared<LevelsPromise>();
+  std::shared_future<std::shared_ptr<const TextureLevels>> result = done->get_future().share();
+  auto it = Shaders().find(name);
+  if (it == Shaders().end()) {
+    done->set_value(nullptr);
+    return result;
+  }
   if (name == "white") size = 4;
   size = std::clamp(size, 4, 2048);
-  // Bump the version when a texture's pixels change, so old baked entries are not used.
-  const std::string what = "textures-1/" + std::string(name) + "/" + std::to_string(size);
-  const std::uint64_t key = baked::Hash(what);
-  const std::size_t bytes = static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4;
-  auto img = std::make_shared<Image2D>();
-  img->width = img->height = size;
-  std::string payload;
-  if (baked::Read("texture", key, payload) && payload.size() == bytes) {
-    img->rgba.assign(payload.begin(), payload.end());
-    return img;
+  const std::uint64_t key = LevelsKey(name, size);
+  const Shader* shade = &it->second;
+  pool.Post([shade, size, key, done, &pool] {
+    if (auto levels = ReadBakedLevels(key, size)) done->set_value(std::move(levels));
+    else MakeInBands(*shade, size, key, done, pool);
+  });
+  return result;
+}
+
+std::shared_ptr<Image2D> BakedProceduralTexture(std::string_view name, int size) {
+  // On the calling thread: a caller may itself be one of the pool's tasks.
+  auto it = Shaders().find(name);
+  if (it == Shaders().end()) return nullptr;
+  if (name == "white") size = 4;
+  size = std::clamp(size, 4, 2048);
+  const std::uint64_t key = LevelsKey(name, size);
+  std::shared_ptr<TextureLevels> levels = ReadBakedLevels(key, size);
+  if (!levels) {
+    levels = std::make_shared<TextureLevels>(MipChain(std::move(*Render(size, it->second))));
+    baked::Write("texture", key, LevelsPayload(*levels));
   }
-  img = MakeProceduralTexture(name, size);
-  baked::Write("texture", key, std::string(img->rgba.begin(), img->rgba.end()));
-  return img;
+  return std::make_shared<Image2D>(std::move(levels->levels[0]));
+}
+
+std::shared_future<TextureRead> ReadTextureLevels(const std::string& name, TaskPool& pool) {
+  if (IsProceduralTexture(name)) {
+    auto levels = BakedProceduralLevels(name, 512, pool);
+    return std::async(std::launch::deferred, [levels] { return TextureRead{levels.get(), {}}; }).share();
+  }
+  auto done = std::make_shared<std::promise<TextureRead>>();
+  std::shared_future<TextureRead> result = done->get_future().share();
+  pool.Post([name, done] {
+    TextureRead r;
+    if (auto img = LoadImageAsset(name, &r.error)) r.levels = std::make_shared<TextureLevels>(MipChain(std::move(*img)));
+    done->set_value(std::move(r));
+  });
+  return result;
 }
 
 std::shared_ptr<Image2D> ReadTextureImage(const std::string& name, std::string* error) {

@@ -2,12 +2,14 @@
 // Surface pictures made at load time from noise, so the house needs no image files: wood
 // planks, wallpaper, tiles, plaster, stains, and a few more. All tile seamlessly. Also the
 // reader for image files under assets/.
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/DrawList2D.h"
+#include "platform/core/TaskPool.h"
 
 namespace fd {
 
@@ -18,6 +20,27 @@ bool IsProceduralTexture(std::string_view name);
 std::shared_ptr<Image2D> MakeProceduralTexture(std::string_view name, int size = 512);
 /// A procedural texture from the baked cache, made and baked when it is not there (or damaged).
 std::shared_ptr<Image2D> BakedProceduralTexture(std::string_view name, int size = 512);
+/// A texture with its mip chain: levels[0] is the picture, each next level half as wide and as
+/// high (a side of 1 stays 1) down to 1 x 1, each pixel the rounded mean of the 2 x 2 block above.
+struct TextureLevels {
+  std::vector<Image2D> levels;
+};
+/// The next level down of a picture.
+Image2D HalveImage(const Image2D& img);
+/// A picture with every level below it.
+TextureLevels MipChain(Image2D level0);
+/// A procedural texture with its mip chain from the baked cache (one entry holds every level);
+/// when missing or damaged it is made on the pool in bands of rows, then baked. Null when the name
+/// is not a procedural texture. The bytes are the same whatever the pool's size.
+std::shared_future<std::shared_ptr<const TextureLevels>> BakedProceduralLevels(std::string_view name, int size = 512,
+                                                                               TaskPool& pool = Workers());
+/// A texture by name (procedural or asset path) with its mip chain, read on the pool; levels is
+/// null and error says why when it cannot be had.
+struct TextureRead {
+  std::shared_ptr<const TextureLevels> levels;
+  std::string error;
+};
+std::shared_future<TextureRead> ReadTextureLevels(const std::string& name, TaskPool& pool = Workers());
 /// Reads an image file under assets/ (PNG, JPEG, TGA, BMP) of at most 4096 x 4096 pixels.
 std::shared_ptr<Image2D> LoadImageAsset(const std::string& assetPath, std::string* error = nullptr);
 /// A texture by name, procedural (baked) or asset path, read afresh: the renderer uploads it and

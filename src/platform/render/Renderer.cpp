@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
+#include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
@@ -561,6 +563,10 @@ void Renderer::Preload(RenderWorld& world) {
     for (const auto& c : o.components())
       if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && !r->IsBeingDestroyed()) all.push_back(r);
   });
+  // Every texture read at once on the worker threads; each is uploaded as it is reached.
+  for (MeshRenderer* r : all)
+    if (r->meshShared()) d.textures->Prefetch(r->drawnMaterial().mainTexture);
+  std::optional<LoadTimer> timer(std::in_place, "meshes and textures");
   for (MeshRenderer* r : all) {
     auto mesh = r->meshShared();
     if (!mesh) continue;
@@ -586,6 +592,7 @@ void Renderer::Preload(RenderWorld& world) {
   std::sort(lightBits.begin(), lightBits.end());
   lightBits.erase(std::unique(lightBits.begin(), lightBits.end()), lightBits.end());
   const bool shadows = sunShadow && QualitySettings::current().shadows;
+  timer.emplace("lit shaders");
   for (int look : looks)
     for (int bits : lightBits) d.Lit(d.frameVariant | (shadows ? Impl::kShadowDir : 0) | look | bits);
   d.frameLights.clear();

@@ -1,5 +1,6 @@
 // Baked procedural textures: what the cache gives back is byte for byte what the generator
-// makes, and a damaged entry is reported once and made again.
+// makes (with its mip chain), whether made on one thread or many, and a damaged entry is
+// reported once and made again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "platform/core/BakedCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TaskPool.h"
 #include "platform/render/ProceduralTextures.h"
 
 using namespace fd;
@@ -47,6 +49,65 @@ TEST_F(BakedTextures, EveryTextureReadsBackByteIdenticalToTheGenerator) {
     EXPECT_EQ(second->width, made->width);
   }
   EXPECT_EQ(BakedProceduralTexture("marble", 64), nullptr);
+}
+
+void ExpectSameLevels(const TextureLevels& got, const TextureLevels& want) {
+  ASSERT_EQ(got.levels.size(), want.levels.size());
+  for (std::size_t i = 0; i < want.levels.size(); ++i) {
+    SCOPED_TRACE("level " + std::to_string(i));
+    EXPECT_EQ(got.levels[i].width, want.levels[i].width);
+    EXPECT_EQ(got.levels[i].height, want.levels[i].height);
+    EXPECT_EQ(got.levels[i].rgba, want.levels[i].rgba);
+  }
+}
+
+TEST_F(BakedTextures, LevelsAreTheGeneratorsChainMadeOrCachedWhateverThePoolSize) {
+  // 160 rows: bands of 64, 64 and 32, and a chain through an odd side (5 -> 2).
+  for (int threads : {1, 4}) {
+    TaskPool pool(threads);
+    std::filesystem::remove_all(home / "cache");
+    for (const std::string& name : ProceduralTextureNames()) {
+      SCOPED_TRACE(name + ", " + std::to_string(threads) + " threads");
+      const TextureLevels want = MipChain(*MakeProceduralTexture(name, 160));
+      auto made = BakedProceduralLevels(name, 160, pool).get();
+      auto cached = BakedProceduralLevels(name, 160, pool).get();
+      ASSERT_TRUE(made && cached);
+      ExpectSameLevels(*made, want);
+      ExpectSameLevels(*cached, want);
+      EXPECT_EQ(want.levels.back().width, 1);
+    }
+  }
+  EXPECT_EQ(BakedProceduralLevels("marble", 64).get(), nullptr);
+}
+
+TEST(MipChain, EachPixelIsTheRoundedMeanOfTheBlockAbove) {
+  struct Case {
+    const char* what;
+    int w, h;
+    std::vector<std::uint8_t> red;  // of level 0, row by row; the other channels copy it
+    int nextW, nextH;
+    std::vector<std::uint8_t> nextRed;
+  };
+  const Case cases[] = {
+      {"2 x 2 rounds half up", 2, 2, {0, 1, 2, 3}, 1, 1, {2}},
+      {"bright stays bright", 2, 2, {255, 255, 255, 254}, 1, 1, {255}},
+      {"4 x 2 halves both ways", 4, 2, {10, 20, 30, 40, 50, 60, 70, 80}, 2, 1, {35, 55}},
+      {"a side of 1 stays 1", 1, 4, {0, 100, 200, 255}, 1, 2, {50, 228}},
+      {"an odd side drops its last column", 3, 2, {0, 0, 255, 4, 4, 255}, 1, 1, {2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Image2D img;
+    img.width = c.w;
+    img.height = c.h;
+    for (std::uint8_t v : c.red) img.rgba.insert(img.rgba.end(), {v, v, v, 255});
+    Image2D next = HalveImage(img);
+    EXPECT_EQ(next.width, c.nextW);
+    EXPECT_EQ(next.height, c.nextH);
+    std::vector<std::uint8_t> want;
+    for (std::uint8_t v : c.nextRed) want.insert(want.end(), {v, v, v, 255});
+    EXPECT_EQ(next.rgba, want);
+  }
 }
 
 TEST_F(BakedTextures, ADamagedEntryIsMadeAgainWithOneWarning) {

@@ -1,0 +1,39 @@
+#pragma once
+// A few worker threads for load-time work that is pure CPU (texture and sound generators, file
+// decoding): the loading thread hands it over and picks the results up when it needs them.
+// Tasks run in the order they are posted. Nothing posted here may touch GL or OpenAL.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace fd {
+
+class TaskPool {
+ public:
+  /// threads < 1 is taken as 1.
+  explicit TaskPool(int threads);
+  /// Drops tasks not started yet, waits for the running ones.
+  ~TaskPool();
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  /// Queues a task; it must not throw.
+  void Post(std::function<void()> task);
+  int threads() const { return static_cast<int>(threads_.size()); }
+
+ private:
+  void Work();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+/// The process's pool: one thread per spare core, two to eight.
+TaskPool& Workers();
+
+}  // namespace fd
