@@ -265,7 +265,10 @@ int Run(const Options& given) {
     last = now;
     // A screenshot run steps at the fixed frame time so its picture does not depend on speed.
     if (player) player->BeforeFrame(engine);
+    std::optional<LoadTimer> firstFrame;
+    if (frame == 1) firstFrame.emplace("first frame");
     engine.Frame(session.BeginFrame(o.screenshot.empty() ? dt : eo.fixedFrameTime));
+    firstFrame.reset();
     CheckTestFault();
     session.EndFrame();
     if (player) {
@@ -291,6 +294,7 @@ int Run(const Options& given) {
     window->Swap();
     if (stats) stats->AddFrame(dt, renderModule ? renderModule->renderer().lastFrame() : RenderStats{});
   }
+  LoadTimer t("tear down");
   return finish(player ? botDone() : 0);
 }
 

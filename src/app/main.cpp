@@ -8,6 +8,7 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/OptionHooks.h"
+#include "platform/core/LoadTimes.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     std::printf("fivedays %s\n", FIVEDAYS_VERSION);
     return 0;
   }
+  fd::LoadTimer t("run");
   return fd::app::Run(*options);
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
 
 namespace fd {
 
@@ -74,6 +75,15 @@ AudioDevice::~AudioDevice() {
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(static_cast<ALCcontext*>(context_));
   alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AudioDevice::OnSceneParsed(const SceneDocument& doc) {
+  // Only a hint (clips live under sounds/): a clip missed here is loaded when the build reads it.
+  ForEachString(doc.root, [](const std::string&, const std::string& value) {
+    if (value.rfind("sounds/", 0) == 0 && CheckAssetPath(value).empty() &&
+        (value.ends_with(".json") || value.ends_with(".wav") || value.ends_with(".ogg")))
+      Clips().Prefetch(value);
+  });
 }
 
 void AudioDevice::BeginFrame() {

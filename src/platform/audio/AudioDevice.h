@@ -38,6 +38,8 @@ class AudioDevice : public EngineModule {
   /// is in the background) or the game clock stands (time scale 0), and resumes it afterwards.
   /// A paused loopback device renders silence.
   void BeginFrame() override;
+  /// Starts loading (synthesising) the clips a scene names while it is built.
+  void OnSceneParsed(const SceneDocument& doc) override;
   bool paused() const { return paused_; }
 
   /// True when sound is really mixed (a device and a context exist).

@@ -16,6 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/TaskPool.h"
 
 namespace fd {
 namespace {
@@ -159,15 +160,27 @@ std::string SoundClip::caption() const {
 }
 
 std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, std::string* problemOut) {
-  {
-    std::lock_guard lock(mutex_);
-    auto it = clips_.find(assetPath);
-    if (it != clips_.end()) return it->second;
-    auto f = failed_.find(assetPath);
-    if (f != failed_.end()) {
-      if (problemOut) *problemOut = f->second;
-      return nullptr;
+  std::promise<void> loaded;
+  while (true) {
+    std::shared_future<void> other;
+    {
+      std::lock_guard lock(mutex_);
+      auto it = clips_.find(assetPath);
+      if (it != clips_.end()) return it->second;
+      auto f = failed_.find(assetPath);
+      if (f != failed_.end()) {
+        if (problemOut) *problemOut = f->second;
+        return nullptr;
+      }
+      auto l = loading_.find(assetPath);
+      if (l == loading_.end()) {
+        loading_.emplace(assetPath, loaded.get_future().share());
+        break;
+      }
+      other = l->second;
     }
+    // Another thread is making this clip: wait for it, then take its result.
+    other.wait();
   }
   std::shared_ptr<const ClipData> clip;
   std::string problem;
@@ -188,6 +201,8 @@ std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, s
     }
   }
   std::lock_guard lock(mutex_);
+  loading_.erase(assetPath);
+  loaded.set_value();
   if (!clip) {
     failed_[assetPath] = problem;
     if (problemOut) *problemOut = problem;
@@ -196,6 +211,17 @@ std::shared_ptr<const ClipData> ClipLibrary::Get(const std::string& assetPath, s
   }
   auto [it, inserted] = clips_.emplace(assetPath, clip);
   return it->second;
+}
+
+void ClipLibrary::Prefetch(const std::string& assetPath) {
+  {
+    std::lock_guard lock(mutex_);
+    if (clips_.count(assetPath) || failed_.count(assetPath) || loading_.count(assetPath)) return;
+  }
+  Workers().Post([this, assetPath] {
+    std::string problem;  // kept for the Get that needs the clip, which reports it
+    Get(assetPath, &problem);
+  });
 }
 
 void ClipLibrary::Add(const std::string& name, std::shared_ptr<const ClipData> data) {

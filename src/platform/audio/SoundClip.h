@@ -2,6 +2,7 @@
 // Sound clips: decoded 16-bit PCM, loaded from WAV or OGG files or made by the synthesiser
 // from a recipe, cached by asset path. Nothing here needs a sound device.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,9 @@ class ClipLibrary {
   /// The clip at an asset path (relative to the asset folder), loading it on first use. On
   /// failure: null, and the problem goes to *problem when given, else to the log (once).
   std::shared_ptr<const ClipData> Get(const std::string& assetPath, std::string* problem = nullptr);
+  /// Starts loading a clip on the worker threads; a Get meanwhile waits for it instead of
+  /// loading it twice.
+  void Prefetch(const std::string& assetPath);
   /// Makes a clip known under name (clips made in code).
   void Add(const std::string& name, std::shared_ptr<const ClipData> data);
   /// Forgets every cached clip (tests that change the asset folder).
@@ -64,6 +68,7 @@ class ClipLibrary {
   std::mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<const ClipData>> clips_;
   std::unordered_map<std::string, std::string> failed_;
+  std::unordered_map<std::string, std::shared_future<void>> loading_;
 };
 
 /// The process-wide clip library.

@@ -71,6 +71,7 @@ bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::stri
   }
   std::unique_ptr<Scene> scene;
   if (doc) {
+    for (auto& [type, m] : modules_) m->OnSceneParsed(*doc);
     LoadTimer t("build");
     scene = Build(*doc, index, &message);
   }
@@ -122,6 +123,8 @@ void Engine::ServicePendingLoad() {
     pending_.reset();
     auto doc = load.document.get();
     std::string message = *load.error;
+    if (doc)
+      for (auto& [type, m] : modules_) m->OnSceneParsed(*doc);
     std::unique_ptr<Scene> scene = doc ? Build(*doc, load.index, &message) : nullptr;
     if (!scene) {
       lastError_ = message;

@@ -21,6 +21,9 @@ class EngineModule {
   virtual ~EngineModule() = default;
   /// Start of a frame, before anything else: poll devices here.
   virtual void BeginFrame() {}
+  /// A scene file was read (prefabs expanded) and is about to be built: a chance to start
+  /// reading the assets it names on worker threads.
+  virtual void OnSceneParsed(const SceneDocument& /*doc*/) {}
   /// A new scene became active (its components are awake and enabled).
   virtual void OnSceneActivated(Scene& /*scene*/) {}
   /// The active scene is about to be destroyed.

@@ -330,6 +330,17 @@ int ReadLayer(const Json& v, const std::string& path) {
 
 }  // namespace
 
+void ForEachString(const Json& value, const std::function<void(const std::string&, const std::string&)>& fn,
+                   const std::string& key) {
+  if (value.is_string()) {
+    fn(key, value.get_ref<const std::string&>());
+  } else if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) ForEachString(it.value(), fn, it.key());
+  } else if (value.is_array()) {
+    for (const Json& v : value) ForEachString(v, fn, key);
+  }
+}
+
 SceneLoader::SceneLoader(const TypeRegistry& types, std::string assetRoot)
     : types_(types), assetRoot_(std::move(assetRoot)) {}
 

@@ -17,6 +17,7 @@
 // refuses oversize or deeply nested files, non-finite or out-of-bounds numbers, duplicate
 // ids, unresolved references, prefab cycles, unknown types and fields, and asset paths that
 // leave the asset folder; the message names the file, the JSON path and the problem.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ struct SceneDocument {
   std::string file;
   nlohmann::json root;
 };
+
+/// Every string value in a scene document with the member key it sits under (an array's items
+/// under the array's key).
+void ForEachString(const nlohmann::json& value, const std::function<void(const std::string& key, const std::string& value)>& fn,
+                   const std::string& key = {});
 
 class SceneLoader {
  public:

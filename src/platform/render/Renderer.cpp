@@ -738,6 +738,17 @@ void Renderer::DrawFrame(RenderWorld& world) {
 
 RenderModule::RenderModule(Window* window) : window_(window) {}
 
+void RenderModule::OnSceneParsed(const SceneDocument& doc) {
+  // Only a hint: a texture missed here is read when the preload reaches it.
+  ForEachString(doc.root, [&](const std::string& key, const std::string& value) {
+    if (key.find("exture") != std::string::npos && CheckAssetPath(value).empty()) renderer_.PrefetchTexture(value);
+  });
+}
+
+void Renderer::PrefetchTexture(const std::string& name) {
+  if (impl_->ok) impl_->textures->Prefetch(name);
+}
+
 RenderStats LastFrameRenderStats() { return gCurrent ? gCurrent->lastFrame() : RenderStats{}; }
 
 }  // namespace fd

@@ -3,6 +3,7 @@
 // textures and shaders, and draws a RenderWorld: shadow map, lit 3D pass, debug geometry,
 // outlines, the final pass (render scale, MSAA resolve, brightness), then the 2D overlays.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/DrawList2D.h"
@@ -29,6 +30,8 @@ class Renderer {
   void DrawOverlays(const std::vector<const DrawList2D*>& lists);
   /// Makes GPU textures and meshes for everything a scene uses, so its first frame does not stall.
   void Preload(RenderWorld& world);
+  /// Starts reading a texture on the worker threads (before the scene that uses it is built).
+  void PrefetchTexture(const std::string& name);
 
   /// Counters of the last frame drawn.
   const RenderStats& lastFrame() const { return last_; }
@@ -44,6 +47,8 @@ class Renderer {
 class RenderModule : public EngineModule {
  public:
   explicit RenderModule(Window* window);
+  /// Starts reading the textures a scene names while it is built.
+  void OnSceneParsed(const SceneDocument& doc) override;
   Renderer& renderer() { return renderer_; }
   Window* window() const { return window_; }
 
