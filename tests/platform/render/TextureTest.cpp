@@ -91,3 +91,18 @@ TEST_F(ImageAsset, ReadsAPngAndRefusesHugeOrMissingOnes) {
   EXPECT_FALSE(LoadImageAsset("../secret.png", &error));
   EXPECT_NE(error.find("leaves the asset folder"), std::string::npos) << error;
 }
+
+TEST_F(ImageAsset, ReadsWithItsMipChainOrSaysWhyNot) {
+  std::vector<std::uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255};
+  ASSERT_TRUE(stbi_write_png((dir / "textures/two.png").c_str(), 2, 1, 4, px.data(), 8));
+  TextureRead read = ReadTextureLevels("textures/two.png").get();
+  ASSERT_TRUE(read.levels) << read.error;
+  ASSERT_EQ(read.levels->levels.size(), 2u);
+  EXPECT_EQ(read.levels->levels[0].rgba, px);
+  EXPECT_EQ(read.levels->levels[1].width, 1);
+  EXPECT_EQ(read.levels->levels[1].rgba, (std::vector<std::uint8_t>{128, 128, 0, 255}));
+
+  read = ReadTextureLevels("textures/none.png").get();
+  EXPECT_FALSE(read.levels);
+  EXPECT_FALSE(read.error.empty());
+}
