@@ -14,7 +14,8 @@ include(GNUInstallDirs)
 # An installed game finds its assets in the prefix's data folder, relative to its binary.
 file(RELATIVE_PATH FIVEDAYS_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/fivedays)
 target_compile_definitions(fd_options INTERFACE FIVEDAYS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  FIVEDAYS_VERSION="${PROJECT_VERSION}" FIVEDAYS_BIN_TO_DATA="${FIVEDAYS_BIN_TO_DATA}")
+  FIVEDAYS_VERSION="${PROJECT_VERSION}" FIVEDAYS_BIN_TO_DATA="${FIVEDAYS_BIN_TO_DATA}"
+  FIVEDAYS_BAKED_DIR="${PROJECT_BINARY_DIR}/baked")
 
 if(FIVEDAYS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "platform/core/FileReader.h"
@@ -47,33 +48,46 @@ std::uint64_t Checksum(std::string_view bytes) {
   return h;
 }
 
-std::string PathOf(std::string_view kind, std::uint64_t key) {
-  char hex[20];
-  std::snprintf(hex, sizeof hex, "%016" PRIx64, key);
-  return paths::CacheDir() + "/baked/" + std::string(kind) + "-" + hex + ".bin";
+namespace {
+
+std::string& DirSetting() {
+  static std::string dir;
+  return dir;
 }
 
-bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
-  // Every read of a baked entry goes through here, and through the one file reader.
-  const std::string path = PathOf(kind, key);
-  FileRead file = ReadFile(path, FileKind::BakedCache, paths::CacheDir());
+std::optional<std::string>& ShippedSetting() {
+  static std::optional<std::string> dir;
+  return dir;
+}
+
+std::string Dir() { return DirSetting().empty() ? paths::CacheDir() + "/baked" : DirSetting(); }
+
+std::string PathIn(const std::string& dir, std::string_view kind, std::uint64_t key) {
+  char hex[20];
+  std::snprintf(hex, sizeof hex, "%016" PRIx64, key);
+  return dir + "/" + std::string(kind) + "-" + hex + ".bin";
+}
+
+// One entry's payload. A damaged entry is reported; one in the cache folder is removed too (a
+// shipped one cannot be: what is made instead goes to the cache folder, which is read first).
+bool ReadEntry(const std::string& path, const std::string& root, std::uint64_t key, bool removable, std::string& payload) {
+  FileRead file = ReadFile(path, FileKind::BakedCache, root);
   if (file.missing()) return false;
+  auto remove = [&] {
+    std::error_code ec;
+    if (removable) std::filesystem::remove(path, ec);
+    return false;
+  };
   auto damaged = [&](const std::string& why) {
     log::Warning("baked asset " + path + " is damaged (" + why + "); making it again");
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
+    return remove();
   };
   if (!file) return damaged(file.problem);
   std::string& bytes = file.bytes;
   if (bytes.size() < sizeof(Header)) return damaged("wrong size");
   Header h{};
   std::memcpy(&h, bytes.data(), sizeof h);
-  if (std::memcmp(h.magic, kOldMagic, sizeof kOldMagic) == 0) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return false;
-  }
+  if (std::memcmp(h.magic, kOldMagic, sizeof kOldMagic) == 0) return remove();
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key) return damaged("not a baked entry");
   if (h.payloadBytes != bytes.size() - sizeof h) return damaged("truncated");
   std::string_view body(bytes.data() + sizeof h, bytes.size() - sizeof h);
@@ -82,6 +96,35 @@ bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
   bytes.erase(0, sizeof h);
   payload = std::move(bytes);
   return true;
+}
+
+}  // namespace
+
+std::string PathOf(std::string_view kind, std::uint64_t key) { return PathIn(Dir(), kind, key); }
+
+void SetDir(const std::string& dir) { DirSetting() = dir; }
+
+std::string ShippedDir() {
+  if (ShippedSetting()) return *ShippedSetting();
+  static const std::string found = [] {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      auto installed = (exe.parent_path() / FIVEDAYS_BIN_TO_DATA / "baked").lexically_normal();
+      if (std::filesystem::is_directory(installed, ec)) return installed.string();
+    }
+    return std::filesystem::is_directory(FIVEDAYS_BAKED_DIR, ec) ? std::string(FIVEDAYS_BAKED_DIR) : std::string();
+  }();
+  return found;
+}
+
+void SetShippedDir(std::optional<std::string> dir) { ShippedSetting() = std::move(dir); }
+
+bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
+  // Every read of a baked entry goes through here, and through the one file reader.
+  if (ReadEntry(PathOf(kind, key), Dir(), key, true, payload)) return true;
+  const std::string shipped = ShippedDir();
+  return !shipped.empty() && shipped != Dir() && ReadEntry(PathIn(shipped, kind, key), shipped, key, false, payload);
 }
 
 void Write(std::string_view kind, std::uint64_t key, const std::string& payload) {

@@ -3,9 +3,11 @@
 // cache under paths::CacheDir()/baked, so a load reads bytes instead of running a generator.
 // An entry's name carries its key (a hash of what it is made from and the generator's
 // version); its header carries the payload's size and checksum, so a damaged entry is noticed,
-// reported once and made again.
+// reported once and made again. The build bakes the game's own assets into a second, read-only
+// folder that ships with it (fd_bake), so a player's first run has nothing to make either.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,10 +17,19 @@ namespace fd::baked {
 std::uint64_t Hash(std::string_view bytes, std::uint64_t seed = 1469598103934665603ull);
 /// The payload check kept in an entry's header.
 std::uint64_t Checksum(std::string_view bytes);
-/// The entry's file: CacheDir()/baked/<kind>-<16 hex digits>.bin.
+/// The entry's file: CacheDir()/baked/<kind>-<16 hex digits>.bin (or under SetDir's folder).
 std::string PathOf(std::string_view kind, std::uint64_t key);
-/// The payload of an entry. False when there is none, or when it is damaged: then one warning
-/// names the file and the entry is removed.
+/// Where entries are written and first looked for; empty: CacheDir()/baked (the baking tool
+/// writes the shipped folder).
+void SetDir(const std::string& dir);
+/// The folder of entries baked with the build, read only: beside the installed assets, else the
+/// build tree's; empty when there is none.
+std::string ShippedDir();
+/// Points the shipped entries elsewhere, "" for none, nullopt for the default again (tests, the
+/// baking tool).
+void SetShippedDir(std::optional<std::string> dir);
+/// The payload of an entry, from the cache folder, else from the shipped one. False when there is
+/// none, or when it is damaged: then one warning names the file and a cached entry is removed.
 bool Read(std::string_view kind, std::uint64_t key, std::string& payload);
 /// Stores an entry (written aside and renamed, so a reader never sees half a file).
 void Write(std::string_view kind, std::uint64_t key, const std::string& payload);

@@ -150,4 +150,38 @@ TEST_F(BakedTextures, ADamagedEntryIsMadeAgainWithOneWarning) {
   }
 }
 
+TEST_F(BakedTextures, AShippedEntryIsReadAndADamagedOneIsMadeAgainIntoTheCache) {
+  const std::filesystem::path shipped = home / "shipped";
+  const auto made = MakeProceduralTexture("tiles", 64);
+  baked::SetDir(shipped.string());
+  BakedProceduralTexture("tiles", 64);
+  baked::SetDir("");
+  baked::SetShippedDir(shipped.string());
+  struct ResetShipped {
+    ~ResetShipped() { baked::SetShippedDir(std::nullopt); }
+  } reset;
+
+  // Read from the shipped folder; nothing made, nothing written to the cache.
+  int warnings = log::WarningCount();
+  EXPECT_EQ(BakedProceduralTexture("tiles", 64)->rgba, made->rgba);
+  EXPECT_FALSE(std::filesystem::exists(home / "cache" / "baked"));
+  EXPECT_EQ(log::WarningCount(), warnings);
+
+  // Damaged: one warning, made again into the cache, which is read first from then on.
+  std::filesystem::path entry;
+  for (auto& e : std::filesystem::directory_iterator(shipped)) entry = e.path();
+  std::string bytes;
+  {
+    std::ifstream in(entry, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[bytes.size() / 2] ^= 0x40;
+  std::ofstream(entry, std::ios::binary | std::ios::trunc) << bytes;
+  EXPECT_EQ(BakedProceduralTexture("tiles", 64)->rgba, made->rgba);
+  EXPECT_EQ(log::WarningCount(), warnings + 1);
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  EXPECT_EQ(BakedProceduralTexture("tiles", 64)->rgba, made->rgba);
+  EXPECT_EQ(log::WarningCount(), warnings + 1);
+}
+
 }  // namespace
