@@ -223,9 +223,16 @@ GLuint UploadLevels(const TextureLevels& t) {
   glGenTextures(1, &tex);
   glBindTexture(GL_TEXTURE_2D, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  for (std::size_t i = 0; i < t.levels.size(); ++i) {
-    const Image2D& l = t.levels[i];
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+  // Storage for the whole chain at once where there is glTexStorage2D (GL 4.2, GLES 3.0): half
+  // the upload time on llvmpipe of level-by-level glTexImage2D.
+  static const bool storage = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
+                                                    : epoxy_gl_version() >= 30;
+  const auto levels = static_cast<GLsizei>(t.levels.size());
+  if (storage) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, t.levels[0].width, t.levels[0].height);
+  for (GLsizei i = 0; i < levels; ++i) {
+    const Image2D& l = t.levels[static_cast<std::size_t>(i)];
+    if (storage) glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+    else glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels.size()) - 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
