@@ -123,8 +123,17 @@ int Run(const Options& given) {
   names::RegisterLayers();
   RegisterAllComponents();
 
-  // The window first: its GL context must exist before the renderer is made.
+  // Declared before the engine, so the renderer goes before its GL context.
   std::unique_ptr<Window> window;
+  Engine::Options eo;
+  eo.headless = o.headless;
+  Engine engine(eo);
+  engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
+  engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+  // The first scene's file is read while the window opens.
+  if (o.checkScene.empty()) engine.PrepareScene(o.scene);
+
+  // The window before the platform: its GL context must exist before the renderer is made.
   if (!o.headless && o.checkScene.empty()) {
     window = std::make_unique<Window>();
     Window::Options wo;
@@ -138,9 +147,6 @@ int Run(const Options& given) {
     if (!window->Create(wo, &error)) return 1;  // Create has told the player why
   }
 
-  Engine::Options eo;
-  eo.headless = o.headless;
-  Engine engine(eo);
   {
     LoadTimer t("platform");
     InstallPlatform(engine, o, window.get());
@@ -164,8 +170,6 @@ int Run(const Options& given) {
         }
     });
   }
-  engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
-  engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
 
   if (!o.checkScene.empty()) return CheckScene(engine, o.checkScene);
 

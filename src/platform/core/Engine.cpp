@@ -17,6 +17,7 @@ Engine::Engine(Options options) : options_(options), loader_(Types(), paths::Ass
 
 Engine::~Engine() {
   if (pending_) pending_->document.wait();
+  if (prepared_) prepared_->document.wait();
   if (scene_)
     for (auto& [type, m] : modules_) m->OnSceneDeactivating(*scene_);
   scene_.reset();
@@ -67,7 +68,13 @@ bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::stri
   std::optional<SceneDocument> doc;
   {
     LoadTimer t("parse");
-    doc = loader_.Parse(assetPath, &message);
+    if (prepared_ && prepared_->path == assetPath) {
+      doc = prepared_->document.get();
+      message = *prepared_->error;
+    } else {
+      doc = loader_.Parse(assetPath, &message);
+    }
+    prepared_.reset();
   }
   std::unique_ptr<Scene> scene;
   if (doc) {
@@ -110,6 +117,16 @@ void Engine::LoadSceneAsync(int index) {
   std::string p = *path;
   const SceneLoader* loader = &loader_;
   pending_ = PendingLoad{index, std::async(std::launch::async, [loader, p, err] { return loader->Parse(p, err.get()); }), err};
+}
+
+void Engine::PrepareScene(int index) {
+  const std::string* path = ScenePath(index);
+  if (!path) return;
+  if (prepared_) prepared_->document.wait();
+  auto err = std::make_shared<std::string>();
+  std::string p = *path;
+  const SceneLoader* loader = &loader_;
+  prepared_ = PreparedScene{p, std::async(std::launch::async, [loader, p, err] { return loader->Parse(p, err.get()); }), err};
 }
 
 void Engine::ServicePendingLoad() {

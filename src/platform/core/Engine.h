@@ -76,6 +76,9 @@ class Engine {
   /// stays until the new one is ready.
   void LoadSceneAsync(int index);
   bool IsLoading() const { return pending_.has_value(); }
+  /// Starts reading a build index's file on a worker thread, for the LoadSceneNow that follows
+  /// (the game's start reads the scene while its window opens).
+  void PrepareScene(int index);
   Scene* activeScene() const { return scene_.get(); }
   /// Build index of the active scene, or -1.
   int activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
@@ -120,6 +123,11 @@ class Engine {
     std::future<std::optional<SceneDocument>> document;
     std::shared_ptr<std::string> error;
   };
+  struct PreparedScene {
+    std::string path;
+    std::future<std::optional<SceneDocument>> document;
+    std::shared_ptr<std::string> error;
+  };
   void Activate(std::unique_ptr<Scene> next);
   void ServicePendingLoad();
 
@@ -130,6 +138,7 @@ class Engine {
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
   std::unique_ptr<Scene> scene_;
   std::optional<PendingLoad> pending_;
+  std::optional<PreparedScene> prepared_;
   std::optional<int> loadNextFrame_;
   std::string lastError_;
   bool quit_ = false;
