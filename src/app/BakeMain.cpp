@@ -1,6 +1,7 @@
 // fd_bake DIR: bakes the game's generated assets (every procedural texture at the size the
-// renderer reads, every sound recipe under assets/sounds) into DIR, the folder that ships with
-// the game, so that a player's first run reads them instead of running the generators.
+// renderer reads, every sound recipe under assets/sounds, the house's navigation mesh) into
+// DIR, the folder that ships with the game, so that a player's first run reads them instead of
+// running the generators.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandLine.h"
+#include "app/Platform.h"
+#include "names/Names.h"
 #include "platform/audio/SoundClip.h"
 #include "platform/core/BakedCache.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/render/ProceduralTextures.h"
 
@@ -56,6 +61,36 @@ int main(int argc, char** argv) {
       ++failed;
     }
   if (failed) return 1;
-  std::ofstream(dir / "baked.stamp") << textures.size() << " textures, " << clips.size() << " sounds\n";
+
+  // The navigation mesh, as a headless load of the house builds it, from a home of its own.
+  const std::filesystem::path home = dir / "home";
+  paths::SetHome(home.string());
+  names::RegisterLayers();
+  app::RegisterAllComponents();
+  {
+    app::Options options;
+    options.headless = true;
+    options.ads = false;
+    Engine engine(Engine::Options{true, 1.0f / 60.0f});
+    app::InstallPlatform(engine, options, nullptr);
+    engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
+    std::string error;
+    if (!engine.LoadSceneNow(names::scene::kHouse, &error)) {
+      std::fprintf(stderr, "fd_bake: the house: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  int meshes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(home / "cache", ec))
+    if (e.path().filename().string().rfind("navmesh-", 0) == 0) {
+      std::filesystem::rename(e.path(), dir / e.path().filename(), ec);
+      ++meshes;
+    }
+  std::filesystem::remove_all(home, ec);
+  if (meshes != 1) {
+    std::fprintf(stderr, "fd_bake: the house made %d navigation meshes, not one\n", meshes);
+    return 1;
+  }
+  std::ofstream(dir / "baked.stamp") << textures.size() << " textures, " << clips.size() << " sounds, 1 navigation mesh\n";
   return 0;
 }

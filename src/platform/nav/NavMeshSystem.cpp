@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/core/BakedCache.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -172,7 +173,10 @@ bool NavMeshSystem::Build() {
   m.cachePath = paths::CacheDir() + "/" + name;
 
   std::vector<std::vector<unsigned char>> layers;
-  if (ReadNavCache(m.cachePath, key, p, layers)) {
+  // The home's cache first, then the meshes baked with the build (the house's).
+  const std::string shipped = baked::ShippedDir();
+  if (ReadNavCache(m.cachePath, key, p, layers) ||
+      (!shipped.empty() && ReadNavCache(shipped + "/" + name, key, p, layers))) {
     m.fromCache = true;
   } else {
     layers.clear();

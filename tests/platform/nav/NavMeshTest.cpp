@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/core/BakedCache.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "tests/fixtures/nav/HouseFixture.h"
@@ -310,6 +311,25 @@ TEST_F(NavWorld, TheSecondLoadReadsTheCacheAndADamagedCacheIsRebuilt) {
   EXPECT_FALSE(nav->loadedFromCache());
   ASSERT_TRUE(nav->CalculatePath({1, 0, 1}, {9, 0, 4}, again));
   EXPECT_EQ(again.corners, first.corners);
+}
+
+TEST_F(NavWorld, AMeshShippedWithTheGameIsReadWhenTheHomeHasNone) {
+  Build();
+  const std::filesystem::path cache = nav->cachePath();
+  const std::filesystem::path shipped = cache.parent_path() / "shipped";
+  std::filesystem::create_directories(shipped);
+  std::filesystem::rename(cache, shipped / cache.filename());
+  baked::SetShippedDir(shipped.string());
+  struct Reset {
+    std::filesystem::path dir;
+    ~Reset() {
+      baked::SetShippedDir(std::nullopt);
+      std::filesystem::remove_all(dir);
+    }
+  } reset{shipped};
+  ASSERT_TRUE(nav->Build());
+  EXPECT_TRUE(nav->loadedFromCache());
+  EXPECT_FALSE(std::filesystem::exists(cache));  // read, not made and written to the home
 }
 
 TEST_F(NavWorld, ChangedGeometryGetsItsOwnCacheEntry) {
