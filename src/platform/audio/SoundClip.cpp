@@ -218,10 +218,12 @@ void ClipLibrary::Prefetch(const std::string& assetPath) {
     std::lock_guard lock(mutex_);
     if (clips_.count(assetPath) || failed_.count(assetPath) || loading_.count(assetPath)) return;
   }
-  Workers().Post([this, assetPath] {
-    std::string problem;  // kept for the Get that needs the clip, which reports it
-    Get(assetPath, &problem);
-  });
+  Workers().Post(
+      [this, assetPath] {
+        std::string problem;  // kept for the Get that needs the clip, which reports it
+        Get(assetPath, &problem);
+      },
+      true);
 }
 
 void ClipLibrary::Add(const std::string& name, std::shared_ptr<const ClipData> data) {

@@ -12,16 +12,17 @@ TaskPool::~TaskPool() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
+    urgent_.clear();
     queue_.clear();
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
 }
 
-void TaskPool::Post(std::function<void()> task) {
+void TaskPool::Post(std::function<void()> task, bool urgent) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
+    (urgent ? urgent_ : queue_).push_back(std::move(task));
   }
   wake_.notify_one();
 }
@@ -31,10 +32,11 @@ void TaskPool::Work() {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !queue_.empty(); });
       if (stop_) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
+      auto& from = urgent_.empty() ? queue_ : urgent_;
+      task = std::move(from.front());
+      from.pop_front();
     }
     task();
   }

@@ -1,7 +1,8 @@
 #pragma once
 // A few worker threads for load-time work that is pure CPU (texture and sound generators, file
 // decoding): the loading thread hands it over and picks the results up when it needs them.
-// Tasks run in the order they are posted. Nothing posted here may touch GL or OpenAL.
+// Tasks run in the order they are posted, urgent ones first. Nothing posted here may touch GL
+// or OpenAL.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,15 +21,16 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
-  /// Queues a task; it must not throw.
-  void Post(std::function<void()> task);
+  /// Queues a task; it must not throw. Urgent: what the loading thread will wait for first
+  /// (a scene's sounds are read while it is built, its textures only after).
+  void Post(std::function<void()> task, bool urgent = false);
   int threads() const { return static_cast<int>(threads_.size()); }
 
  private:
   void Work();
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::function<void()>> queue_;
+  std::deque<std::function<void()>> urgent_, queue_;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
