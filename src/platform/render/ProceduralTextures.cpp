@@ -241,11 +241,12 @@ Col Checker(float u, float v) {
 }
 
 const std::map<std::string, Shader, std::less<>>& Shaders() {
-  static const std::map<std::string, Shader, std::less<>> shaders = {
+  // Never destroyed: a worker may still be making a texture with one while the process exits.
+  static const auto* shaders = new std::map<std::string, Shader, std::less<>>{
       {"wood", Wood},         {"wallpaper", Wallpaper}, {"tiles", Tiles},   {"plaster", Plaster},
       {"stains", Stains},     {"concrete", Concrete},   {"fabric", Fabric}, {"metal", Metal},
       {"brick", Brick},       {"checker", Checker},   {"white", [](float, float) { return Col{1, 1, 1}; }}};
-  return shaders;
+  return *shaders;
 }
 
 }  // namespace
