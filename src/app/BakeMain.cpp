@@ -1,7 +1,8 @@
 // fd_bake DIR: bakes the game's generated assets (every procedural texture at the size the
 // renderer reads, every sound recipe under assets/sounds, the house's navigation mesh) into
 // DIR, the folder that ships with the game, so that a player's first run reads them instead of
-// running the generators.
+// running the generators. What cannot be baked (a broken recipe, a house that does not load) is
+// reported and left out: the game makes it at run time, and the tests say what is wrong.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -51,16 +52,15 @@ int main(int argc, char** argv) {
   for (const std::string& c : clips) {
     std::string why;
     if (!Clips().Get(c, &why)) {
-      std::fprintf(stderr, "fd_bake: %s: %s\n", c.c_str(), why.c_str());
+      std::fprintf(stderr, "fd_bake: %s: %s (not baked)\n", c.c_str(), why.c_str());
       ++failed;
     }
   }
   for (auto& [name, levels] : textures)
     if (!levels.get()) {
-      std::fprintf(stderr, "fd_bake: texture %s was not made\n", name.c_str());
+      std::fprintf(stderr, "fd_bake: texture %s was not made (not baked)\n", name.c_str());
       ++failed;
     }
-  if (failed) return 1;
 
   // The navigation mesh, as a headless load of the house builds it, from a home of its own.
   const std::filesystem::path home = dir / "home";
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
     std::string error;
     if (!engine.LoadSceneNow(names::scene::kHouse, &error)) {
-      std::fprintf(stderr, "fd_bake: the house: %s\n", error.c_str());
-      return 1;
+      std::fprintf(stderr, "fd_bake: the house: %s (its navigation mesh not baked)\n", error.c_str());
+      ++failed;
     }
   }
   int meshes = 0;
@@ -87,10 +87,7 @@ int main(int argc, char** argv) {
       ++meshes;
     }
   std::filesystem::remove_all(home, ec);
-  if (meshes != 1) {
-    std::fprintf(stderr, "fd_bake: the house made %d navigation meshes, not one\n", meshes);
-    return 1;
-  }
-  std::ofstream(dir / "baked.stamp") << textures.size() << " textures, " << clips.size() << " sounds, 1 navigation mesh\n";
+  std::ofstream(dir / "baked.stamp") << textures.size() << " textures, " << clips.size() << " sounds, " << meshes
+                                     << " navigation meshes; " << failed << " left out\n";
   return 0;
 }
