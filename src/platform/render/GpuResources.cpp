@@ -45,6 +45,10 @@ GLuint BuildProgram(const char* vertex, const char* fragment, const std::string&
   glAttachShader(p, vs);
   glAttachShader(p, fs);
   glLinkProgram(p);
+  // Detached, the driver can free the stage objects (their source and compiled IR); only
+  // deleted, they stay alive as long as the program.
+  glDetachShader(p, vs);
+  glDetachShader(p, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
