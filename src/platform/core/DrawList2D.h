@@ -1,18 +1,36 @@
 #pragma once
 // Screen-space 2D geometry handed from the UI layer to the renderer: textured, coloured
 // triangles in pixels (origin top-left, y down), grouped in batches by image and clip.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace fd {
 
-/// An RGBA8 picture in memory. The renderer uploads it once per version.
+/// How an Image2D's bytes are laid out.
+enum class PixelFormat : std::uint8_t {
+  Rgba8,   ///< four bytes a texel
+  Alpha8,  ///< one coverage byte a texel, drawn as white with that alpha (glyph atlases)
+};
+
+/// A picture in memory. The renderer uploads it once per version.
 struct Image2D {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> rgba;  ///< width * height * 4 bytes, rows top to bottom
+  std::vector<std::uint8_t> rgba;  ///< width * height * bytesPerTexel() bytes, rows top to bottom
   std::uint32_t version = 1;       ///< bump after changing pixels
   bool linearFilter = true;
+  PixelFormat format = PixelFormat::Rgba8;
+
+  int bytesPerTexel() const { return format == PixelFormat::Alpha8 ? 1 : 4; }
+  /// The texel at (x, y) as drawn: RGBA, an Alpha8 texel being white.
+  std::array<std::uint8_t, 4> Texel(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                          static_cast<std::size_t>(bytesPerTexel());
+    if (format == PixelFormat::Alpha8) return {255, 255, 255, rgba[i]};
+    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+  }
 };
 
 struct Vertex2D {

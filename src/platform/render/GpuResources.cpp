@@ -207,7 +207,14 @@ GLuint Upload(const Image2D& img, bool mipmaps) {
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  if (img.format == PixelFormat::Alpha8) {
+    // One byte a texel on the GPU too; sampled as white with that alpha.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE, img.rgba.data());
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+  }
   if (mipmaps) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -301,7 +308,8 @@ GLuint TextureCache::Get(const Image2D& image, int frame) {
       e.sample != sample) {
     if (e.texture) glDeleteTextures(1, &e.texture);
     e.texture = image.width > 0 && image.height > 0 &&
-                        image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4
+                        image.rgba.size() >= static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) *
+                                                 static_cast<std::size_t>(image.bytesPerTexel())
                     ? Upload(image, false)
                     : 0;
     e.version = image.version;

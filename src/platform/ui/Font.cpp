@@ -14,6 +14,15 @@
 #include "platform/core/Paths.h"
 
 namespace fd {
+namespace {
+
+// The opaque 3 x 3 block in the top-left corner that WhiteUV points at.
+void MarkWhiteBlock(Image2D& page) {
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) page.rgba[static_cast<std::size_t>(y) * Font::kPageSize + static_cast<std::size_t>(x)] = 255;
+}
+
+}  // namespace
 
 struct Font::Face {
   std::vector<unsigned char> data;
@@ -91,13 +100,13 @@ bool Font::IsPage(const Image2D* image) const {
 }
 
 void Font::NewPage() {
+  // Coverage only: the renderer draws it as white with that alpha, so text is tinted by
+  // vertex colour, at a quarter of an RGBA page's bytes.
   auto page = std::make_unique<Image2D>();
   page->width = page->height = kPageSize;
-  page->rgba.assign(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
-  // White (RGB) everywhere, so text is tinted by vertex colour; coverage lives in alpha.
-  for (std::size_t i = 0; i < page->rgba.size(); i += 4) page->rgba[i] = page->rgba[i + 1] = page->rgba[i + 2] = 255;
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 3; ++x) page->rgba[(static_cast<std::size_t>(y) * kPageSize + x) * 4 + 3] = 255;
+  page->format = PixelFormat::Alpha8;
+  page->rgba.assign(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
+  MarkWhiteBlock(*page);
   pages_.push_back(std::move(page));
   space_.emplace_back();
 }
@@ -107,9 +116,8 @@ void Font::StartOver() {
   glyphs_.clear();
   for (std::size_t i = 0; i < pages_.size(); ++i) {
     Image2D& p = *pages_[i];
-    for (std::size_t k = 3; k < p.rgba.size(); k += 4) p.rgba[k] = 0;
-    for (int y = 0; y < 3; ++y)
-      for (int x = 0; x < 3; ++x) p.rgba[(static_cast<std::size_t>(y) * kPageSize + x) * 4 + 3] = 255;
+    std::fill(p.rgba.begin(), p.rgba.end(), std::uint8_t{0});
+    MarkWhiteBlock(p);
     ++p.version;
     space_[i] = PageSpace{};
   }
@@ -172,7 +180,7 @@ const GlyphInfo& Font::Glyph(int codepoint, int px) {
     Image2D& img = *pages_[static_cast<std::size_t>(page)];
     for (int row = 0; row < h; ++row)
       for (int col = 0; col < w; ++col)
-        img.rgba[(static_cast<std::size_t>(ay + 1 + row) * kPageSize + (ax + 1 + col)) * 4 + 3] =
+        img.rgba[static_cast<std::size_t>(ay + 1 + row) * kPageSize + static_cast<std::size_t>(ax + 1 + col)] =
             bitmap[static_cast<std::size_t>(row) * w + col];
     ++img.version;
     g.x0 = x0;

@@ -84,6 +84,37 @@ TEST(Overlay, DrawsColouredTexturedAndClippedTrianglesOverTheScene) {
   EXPECT_EQ(LastFrameRenderStats().drawCalls, 4 + 0) << "one call per batch, no 3D objects";
 }
 
+TEST(Overlay, ACoverageOnlyPictureDrawsAsWhiteWithThatAlphaTintedByTheVertexColour) {
+  // Glyph atlases keep one byte a texel; on screen they must match the RGBA picture they replace.
+  RenderFixture f(160, 90);
+  Image2D coverage, rgba;
+  coverage.width = coverage.height = rgba.width = rgba.height = 2;
+  coverage.linearFilter = rgba.linearFilter = false;
+  coverage.format = PixelFormat::Alpha8;
+  coverage.rgba = {255, 0, 128, 64};
+  for (std::uint8_t a : coverage.rgba) rgba.rgba.insert(rgba.rgba.end(), {255, 255, 255, a});
+  TestOverlay<3>* ui = nullptr;
+  f.Build([&](Scene& s) {
+    auto o = std::make_unique<TestOverlay<3>>(0);
+    ui = o.get();
+    s.AddSystem(typeid(TestOverlay<3>), std::move(o));
+    s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0, 0, 1, 1};
+  });
+  ui->Rect(0, 0, 40, 40, {255, 64, 0, 255}, &coverage);
+  ui->Rect(80, 0, 120, 40, {255, 64, 0, 255}, &rgba);
+  f.Step(1);
+  Image2D img = f.Frame();
+  for (auto [x, y] : {std::pair{10, 10}, {30, 10}, {10, 30}, {30, 30}}) {
+    SCOPED_TRACE(testing::Message() << "texel at " << x << "," << y);
+    Px a = PixelAt(img, x, y), b = PixelAt(img, x + 80, y);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.g, b.g);
+    EXPECT_EQ(a.b, b.b);
+  }
+  EXPECT_GT(PixelAt(img, 10, 10).r, 240) << "full coverage shows the vertex colour";
+  EXPECT_GT(PixelAt(img, 30, 10).b, 240) << "no coverage shows the background";
+}
+
 TEST(Overlay, ListsDrawInAscendingOrderEvenWithoutACamera) {
   RenderFixture f(160, 90);
   TestOverlay<1>* top = nullptr;

@@ -27,7 +27,7 @@ inline Rgba Sample(const Image2D& img, float u, float v) {
   auto texel = [&](int tx, int ty) {
     tx = std::clamp(tx, 0, img.width - 1);
     ty = std::clamp(ty, 0, img.height - 1);
-    const std::uint8_t* p = &img.rgba[(static_cast<std::size_t>(ty) * img.width + tx) * 4];
+    const auto p = img.Texel(tx, ty);
     return Rgba(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
   };
   Rgba a = texel(x0, y0), b = texel(x0 + 1, y0), c = texel(x0, y0 + 1), d = texel(x0 + 1, y0 + 1);

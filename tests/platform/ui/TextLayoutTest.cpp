@@ -98,7 +98,7 @@ TEST_F(TextLayoutTest, GlyphsAreBakedWithCoverageInTheAtlas) {
   for (float v = g.v0; v < g.v1; v += 1.0f / Font::kPageSize)
     for (float u = g.u0; u < g.u1; u += 1.0f / Font::kPageSize) {
       int x = static_cast<int>(u * Font::kPageSize), y = static_cast<int>(v * Font::kPageSize);
-      covered += g.page->rgba[(static_cast<std::size_t>(y) * Font::kPageSize + x) * 4 + 3] > 128 ? 1 : 0;
+      covered += g.page->Texel(x, y)[3] > 128 ? 1 : 0;
       ++total;
     }
   EXPECT_GT(covered, total / 5);
