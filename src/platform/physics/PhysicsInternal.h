@@ -108,9 +108,18 @@ class LayerPairFilter : public btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
   explicit Impl(Scene& s);
   ~Impl();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, every one
+  // touched when the pool is built (4 MB resident); a house has a few dozen moving pairs, and
+  // Bullet allocates past a full pool, so small pools change nothing but memory.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
 
   Scene& scene;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
