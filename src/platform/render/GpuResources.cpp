@@ -1,5 +1,6 @@
 #include "platform/render/GpuResources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -227,6 +228,13 @@ GLuint Upload(const Image2D& img, bool mipmaps) {
   return t;
 }
 
+bool IsOpaqueGrey(const Image2D& img) {
+  if (img.format != PixelFormat::Rgba8 || img.rgba.empty()) return false;
+  for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+    if (img.rgba[i + 1] != img.rgba[i] || img.rgba[i + 2] != img.rgba[i] || img.rgba[i + 3] != 255) return false;
+  return true;
+}
+
 // A material's texture with the mip chain made on the CPU: glGenerateMipmap would have llvmpipe
 // build a blit shader and run it, the largest cost of a load.
 GLuint UploadLevels(const TextureLevels& t) {
@@ -239,11 +247,26 @@ GLuint UploadLevels(const TextureLevels& t) {
   static const bool storage = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
                                                     : epoxy_gl_version() >= 30;
   const auto levels = static_cast<GLsizei>(t.levels.size());
-  if (storage) glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, t.levels[0].width, t.levels[0].height);
+  // An opaque grey picture (plaster, concrete, stains) goes up as one byte a texel read back as
+  // grey: the same texels at a quarter of the driver's copy.
+  const bool grey = std::all_of(t.levels.begin(), t.levels.end(), IsOpaqueGrey);
+  const GLenum internal = grey ? GL_R8 : GL_RGBA8, format = grey ? GL_RED : GL_RGBA;
+  if (storage) glTexStorage2D(GL_TEXTURE_2D, levels, internal, t.levels[0].width, t.levels[0].height);
+  std::vector<std::uint8_t> luma;
   for (GLsizei i = 0; i < levels; ++i) {
     const Image2D& l = t.levels[static_cast<std::size_t>(i)];
-    if (storage) glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
-    else glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+    const std::uint8_t* px = l.rgba.data();
+    if (grey) {
+      luma.resize(l.rgba.size() / 4);
+      for (std::size_t k = 0; k < luma.size(); ++k) luma[k] = l.rgba[k * 4];
+      px = luma.data();
+    }
+    if (storage) glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, format, GL_UNSIGNED_BYTE, px);
+    else glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), l.width, l.height, 0, format, GL_UNSIGNED_BYTE, px);
+  }
+  if (grey) {
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+    for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels.size()) - 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -307,3 +307,27 @@ TEST(OwnMaterial, ChangesOneRendererOnlyWhileSharedChangesAll) {
   EXPECT_GT(PixelAt(b, static_cast<int>(rp.x), static_cast<int>(rp.y)).b, 200);
   EXPECT_GT(PixelAt(b, static_cast<int>(lp.x), static_cast<int>(lp.y)).r, 200);
 }
+
+TEST(GreyTexture, DrawsGreyWithBothOfItsShades) {
+  // Opaque grey pictures go to the GPU as one channel; they must still read back as grey.
+  RenderFixture f(160, 90);
+  f.Build([&](Scene& s) {
+    Dark();
+    SceneObject* o = AddShape(s, "quad", "box", {0, 0, 3}, {4, 4, 0.1f}, {1, 1, 1});
+    o->GetComponent<MeshRenderer>()->texture = "checker";
+    AddCamera(s, "cam", {0, 0, 0}, {0, 0, 0});
+  });
+  f.Step(1);
+  Image2D img = f.Frame();
+  int light = 0, dark = 0;
+  for (int y = 20; y < 70; ++y)
+    for (int x = 40; x < 120; ++x) {
+      Px p = PixelAt(img, x, y);
+      EXPECT_LE(std::abs(p.r - p.g) + std::abs(p.g - p.b), 2) << "at " << x << "," << y;
+      if (std::abs(p.r - p.g) + std::abs(p.g - p.b) > 2) return;
+      light += p.r > 180 ? 1 : 0;
+      dark += p.r < 90 ? 1 : 0;
+    }
+  EXPECT_GT(light, 500);
+  EXPECT_GT(dark, 500);
+}
