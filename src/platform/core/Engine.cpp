@@ -2,6 +2,10 @@
 
 #include <chrono>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/core/Clock.h"
 #include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
@@ -60,6 +64,11 @@ void Engine::Activate(std::unique_ptr<Scene> next) {
   }
   LoadTimer t("activated");
   for (auto& [type, m] : modules_) m->OnSceneActivated(*scene_);
+#if defined(__GLIBC__)
+  // The load's scratch (decoded pictures, parsed files, the old scene) is freed by now, much of
+  // it in the worker threads' arenas, which glibc keeps resident otherwise (about 9 MB).
+  malloc_trim(0);
+#endif
 }
 
 bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::string* error) {
