@@ -64,6 +64,12 @@ void Engine::Activate(std::unique_ptr<Scene> next) {
   }
   LoadTimer t("activated");
   for (auto& [type, m] : modules_) m->OnSceneActivated(*scene_);
+  TrimHeap();
+  // Once more when the first frames have let go of what the load left to them.
+  trimInFrames_ = 120;
+}
+
+void Engine::TrimHeap() {
 #if defined(__GLIBC__)
   // The load's scratch (decoded pictures, parsed files, the old scene) is freed by now, much of
   // it in the worker threads' arenas, which glibc keeps resident otherwise (about 9 MB).
@@ -172,6 +178,7 @@ void Engine::Frame(float realSeconds) {
   clock.BeginFrame(realSeconds);
   for (auto& [type, m] : modules_) m->BeginFrame();
   ServicePendingLoad();
+  if (trimInFrames_ > 0 && --trimInFrames_ == 0) TrimHeap();
   if (scene_) {
     Scene& s = *scene_;
     s.RunFixedSteps(clock.fixedStepsThisFrame(), Clock::kFixedDeltaTime);

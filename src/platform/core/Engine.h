@@ -118,6 +118,8 @@ class Engine {
   std::unique_ptr<Scene> Build(const SceneDocument& doc, int index, std::string* error);
 
  private:
+  /// Hands the heap's free pages back to the system (glibc), after a load.
+  static void TrimHeap();
   struct PendingLoad {
     int index;
     std::future<std::optional<SceneDocument>> document;
@@ -139,6 +141,7 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   std::optional<PendingLoad> pending_;
   std::optional<PreparedScene> prepared_;
+  int trimInFrames_ = 0;  // the heap is trimmed again this many frames after a load
   std::optional<int> loadNextFrame_;
   std::string lastError_;
   bool quit_ = false;
