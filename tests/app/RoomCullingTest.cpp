@@ -1,10 +1,11 @@
 // Room culling in the real house: from random poses, with the doors randomly shut or ajar, no
-// renderer that a ray from the camera reaches is culled. Rays are traced through the drawn
+// renderer that a ray from the camera reaches is culled, nor the static batch that draws it. Rays are traced through the drawn
 // triangles themselves (front faces only, as the rasteriser culls back faces), so a wall hides
 // what is behind it and a gap around a door does not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <random>
 
@@ -13,6 +14,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/StaticBatches.h"
 #include "tests/support/GameWorld.h"
 
 using namespace fd;
@@ -135,6 +137,18 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
     shut.push_back(door->localRotation());
   }
   ASSERT_EQ(doors.size(), 6u);
+  // The batches the renderer would make (with its light list limits), planned with the doors
+  // shut; every batch keeps to the rooms of its members.
+  StaticBatches batches;
+  batches.Build(*render, 4, 2);
+  std::uint64_t roomsBatched = 0;
+  for (const auto& b : batches.batches()) {
+    roomsBatched |= b.rooms;
+    for (const auto& m : b.members) EXPECT_EQ(render->rooms().RoomsOf(m.bounds), b.rooms) << m.renderer->gameObject().name;
+  }
+  EXPECT_GE(std::popcount(roomsBatched), 5) << "the furnished rooms' props are batched";
+  for (SceneObject* door : doors)
+    for (MeshRenderer* r : door->GetComponentsInChildren<MeshRenderer>()) EXPECT_LT(batches.BatchOf(r), 0) << "doors swing";
 
   std::mt19937 rng(15);
   auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
@@ -152,6 +166,7 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
     ASSERT_EQ(render->viewCamera(), camera);
     culledSomewhere += render->visibleRenderers().size() < render->renderers().size() ? 1 : 0;
 
+    const std::vector<char> batchSeen = batches.Seen(render->visibleRenderers());
     std::vector<Traced> scene = Trace(*render);
     Mat4 toWorld = render->viewProjection().Inverse();
     for (int k = 0; k < 300; ++k, ++rays) {
@@ -180,6 +195,9 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
             << h.what->box.min.y << "," << h.what->box.min.z << " .. " << h.what->box.max.x << "," << h.what->box.max.y
             << "," << h.what->box.max.z << " frustum " << render->frustum().Intersects(h.what->box) << " rooms "
             << render->rooms().MaySee(h.what->box) << " dir " << dir.x << "," << dir.y << "," << dir.z;
+        const int batch = batches.BatchOf(h.what->renderer);
+        ASSERT_TRUE(batch < 0 || batchSeen[static_cast<std::size_t>(batch)])
+            << "the batch of " << h.what->renderer->gameObject().name << " is culled but reached, pose " << pose;
         if (h.what->opaque) break;
       }
     }

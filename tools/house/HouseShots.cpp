@@ -53,8 +53,9 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     fd::RenderStats st = fd::LastFrameRenderStats();
-    std::printf("view %-14s draws %4d instanced %3d programs %3d textures %3d triangles %7d visible %4d frame_ms %.2f\n",
-                s.name, st.drawCalls, st.instancedDraws, st.programBinds, st.textureBinds, st.triangles,
+    std::printf("view %-14s draws %4d instanced %3d batches %3d programs %3d textures %3d triangles %7d visible %4d "
+                "frame_ms %.2f\n",
+                s.name, st.drawCalls, st.instancedDraws, st.batchDraws, st.programBinds, st.textureBinds, st.triangles,
                 st.visibleRenderers, ms[ms.size() / 2]);
   }
   if (WifeIA* wife = WifeIA::instance.Get()) {

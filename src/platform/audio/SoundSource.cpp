@@ -12,7 +12,7 @@
 namespace fd {
 
 void SoundSource::Describe(TypeBuilder<SoundSource>& t) {
-  t.Field("clip", &SoundSource::clip);
+  t.Still().Field("clip", &SoundSource::clip);
   t.Field("category", &SoundSource::category);
   t.Field("mute", &SoundSource::mute);
   t.Field("playOnAwake", &SoundSource::playOnAwake);

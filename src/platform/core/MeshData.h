@@ -51,7 +51,7 @@ class MeshFilter : public Component {
   /// The same without a shared pointer copy, for per-frame callers.
   const MeshData* get() const { return cached_ && cachedName_ == mesh ? cached_.get() : data().get(); }
   static void Describe(TypeBuilder<MeshFilter>& t) {
-    t.Field("mesh", &MeshFilter::mesh);
+    t.Still().Field("mesh", &MeshFilter::mesh);
     t.Check([](const MeshFilter& f, const SettingsCheck& c) { CheckMeshSetting(c, "mesh", f.mesh); });
   }
 

@@ -137,6 +137,7 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
   bool hearsVisibility = true;  // overrides OnBecameVisible or OnBecameInvisible
+  bool still = false;           // never moves, switches off or re-dresses its object (see TypeBuilder::Still)
   /// Checks of the settings as a whole, run once they are all read.
   std::vector<std::function<void(const void* self, const SettingsCheck& check)>> checks;
   const FieldInfo* FindField(std::string_view key) const;
@@ -407,6 +408,14 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Check(F check) {
     info_.checks.push_back([check](const void* self, const SettingsCheck& c) { check(*static_cast<const T*>(self), c); });
+    return *this;
+  }
+
+  /// Says the component never moves, switches off or re-dresses its object (mesh, collider and
+  /// sound data): an object whose components and ancestors' components all keep still may
+  /// have its mesh merged with its neighbours' by the renderer.
+  TypeBuilder& Still() {
+    info_.still = true;
     return *this;
   }
 

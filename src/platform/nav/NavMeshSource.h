@@ -12,7 +12,9 @@ class NavMeshSource : public Component {
  public:
   bool includeChildren = true;
 
-  static void Describe(TypeBuilder<NavMeshSource>& t) { t.Field("includeChildren", &NavMeshSource::includeChildren); }
+  static void Describe(TypeBuilder<NavMeshSource>& t) {
+    t.Still().Field("includeChildren", &NavMeshSource::includeChildren);
+  }
 };
 
 }  // namespace fd

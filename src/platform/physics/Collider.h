@@ -73,7 +73,7 @@ class BoxCollider : public Collider {
   ColliderShape shape() const override;
   ColliderProblem Check() const override;
   static void Describe(TypeBuilder<BoxCollider>& t) {
-    t.Inherit<Collider>();
+    t.Still().Inherit<Collider>();
     t.Field("center", &BoxCollider::center);
     t.Field("size", &BoxCollider::size);
   }
@@ -87,7 +87,7 @@ class SphereCollider : public Collider {
   ColliderShape shape() const override;
   ColliderProblem Check() const override;
   static void Describe(TypeBuilder<SphereCollider>& t) {
-    t.Inherit<Collider>();
+    t.Still().Inherit<Collider>();
     t.Field("center", &SphereCollider::center);
     t.Field("radius", &SphereCollider::radius);
   }
@@ -103,7 +103,7 @@ class CapsuleCollider : public Collider {
   ColliderShape shape() const override;
   ColliderProblem Check() const override;
   static void Describe(TypeBuilder<CapsuleCollider>& t) {
-    t.Inherit<Collider>();
+    t.Still().Inherit<Collider>();
     t.Field("center", &CapsuleCollider::center);
     t.Field("radius", &CapsuleCollider::radius);
     t.Field("height", &CapsuleCollider::height);
@@ -122,7 +122,7 @@ class MeshCollider : public Collider {
   ColliderShape shape() const override;
   ColliderProblem Check() const override;
   static void Describe(TypeBuilder<MeshCollider>& t) {
-    t.Inherit<Collider>();
+    t.Still().Inherit<Collider>();
     t.Field("mesh", &MeshCollider::mesh);
     t.Check([](const MeshCollider& m, const SettingsCheck& c) { CheckMeshSetting(c, "mesh", m.mesh); });
   }

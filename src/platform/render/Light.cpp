@@ -29,7 +29,7 @@ Json Codec<LightType>::Write(const LightType& v) {
 }
 
 void Light::Describe(TypeBuilder<Light>& t) {
-  t.Field("lightType", &Light::type);  // "type" names the component in scene files
+  t.Still().Field("lightType", &Light::type);  // "type" names the component in scene files
   t.Field("color", &Light::color);
   t.Field("intensity", &Light::intensity);
   t.Field("range", &Light::range);

@@ -7,7 +7,7 @@
 namespace fd {
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
-  t.Field("material", &MeshRenderer::material);
+  t.Still().Field("material", &MeshRenderer::material);
   t.Field("color", &MeshRenderer::color);
   t.Field("texture", &MeshRenderer::texture);
   t.Field("floats", &MeshRenderer::floats);

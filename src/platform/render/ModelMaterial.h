@@ -10,7 +10,7 @@ namespace fd {
 
 class ModelMaterial : public Component {
  public:
-  static void Describe(TypeBuilder<ModelMaterial>&) {}
+  static void Describe(TypeBuilder<ModelMaterial>& t) { t.Still(); }
   void Awake() override;
 };
 

@@ -5,6 +5,7 @@ namespace fd {
 struct RenderStats {
   int drawCalls = 0;      ///< every glDraw* call, 2D included
   int instancedDraws = 0; ///< of which instanced
+  int batchDraws = 0;     ///< of which static batches (also counted as instanced)
   int programBinds = 0;   ///< changes of the bound shader program
   int textureBinds = 0;   ///< changes of a texture unit's binding
   int triangles = 0;

@@ -51,6 +51,11 @@ Renderer::Impl::Impl() {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   glBufferData(GL_ARRAY_BUFFER, 64 * sizeof(float), nullptr, GL_STREAM_DRAW);
   meshes = std::make_unique<MeshCache>(instanceBuffer);
+  // The one instance every static batch draws: an identity model matrix.
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  glGenBuffers(1, &identityBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, identityBuffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof identity, identity, GL_STATIC_DRAW);
   textures = std::make_unique<TextureCache>();
   glGenBuffers(1, &frameUbo);
 
@@ -133,10 +138,11 @@ Renderer::Impl::~Impl() {
   }
   meshes.reset();
   textures.reset();
+  ReleaseBatches();
   for (auto& [k, p] : lit) glDeleteProgram(p.id);
   for (DepthProgram& p : depth) glDeleteProgram(p.id);
   for (GLuint p : {outlineProgram, debugProgram, postProgram, overlayProgram}) glDeleteProgram(p);
-  for (GLuint b : {instanceBuffer, frameUbo, overlayVbo, overlayIbo, debugVbo}) glDeleteBuffers(1, &b);
+  for (GLuint b : {instanceBuffer, identityBuffer, frameUbo, overlayVbo, overlayIbo, debugVbo}) glDeleteBuffers(1, &b);
   for (GLuint a : {emptyVao, overlayVao, debugVao}) glDeleteVertexArrays(1, &a);
   glDeleteSamplers(1, &sampler);
   scene.Release();
@@ -193,27 +199,7 @@ const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
 }
 
 LightSet Renderer::Impl::LightsFor(const Bounds& b) const {
-  // The frame's lights are nearest first; take those whose sphere reaches the box.
-  LightSet set;
-  for (std::size_t i = 0; i < frameLights.size(); ++i) {
-    const FrameLight& l = frameLights[i];
-    Vec3 p = l.position;
-    Vec3 q{Clamp(p.x, b.min.x, b.max.x), Clamp(p.y, b.min.y, b.max.y), Clamp(p.z, b.min.z, b.max.z)};
-    if ((p - q).SqrLength() >= l.range * l.range) continue;
-    if (!l.spot) {
-      if (set.points < LightSet::kMaxPoints) set.point[set.points++] = static_cast<int>(i);
-    } else if (set.spots < LightSet::kMaxSpots) {
-      set.spot[set.spots++] = static_cast<int>(i);
-      if (l.shadowed) {
-        std::swap(set.spot[0], set.spot[set.spots - 1]);
-        set.shadowSpot = true;
-      }
-    } else if (l.shadowed) {
-      set.spot[0] = static_cast<int>(i);  // the shadowed spot matters more than a far one
-      set.shadowSpot = true;
-    }
-  }
-  return set;
+  return PickLights(frameLights, [&](std::size_t i) { return Reaches(frameLights[i], b); });
 }
 
 void Renderer::Impl::EnsureShadowMap(int res) {
@@ -241,14 +227,22 @@ void Renderer::Impl::EnsureShadowMap(int res) {
 
 // ---- lights and items ---------------------------------------------------------------
 
+void Renderer::Impl::LookOf(const Material& m, float* look) {
+  look[0] = std::exp2(Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)) * 9.0f + 1.0f);
+  look[1] = m.GetFloat(material_keys::kSpecular, 0.25f);
+  look[2] = m.GetFloat(material_keys::kEmission, 0.0f);
+  look[3] = m.GetFloat(material_keys::kUvScale, 0.0f);
+  look[4] = m.GetFloat(material_keys::kTiling, 1.0f);
+}
+
 Renderer::Impl::Item Renderer::Impl::MakeItem(MeshRenderer& r, Vec3 eye) {
   Material& m = r.drawnMaterial();
   const Mat4& model = r.gameObject().localToWorld();
+  const Bounds& box = r.bounds();
   Item it{&r, &m, &meshes->Get(r.meshShared()), textures->Get(m.mainTexture),
-          m.IsKeywordEnabled(material_keys::kSpecularOff) ? 2 : 0, Det3(model) < 0, Distance(eye, r.bounds().center()), model,
-          {std::exp2(Clamp01(m.GetFloat(material_keys::kGlossiness, 0.3f)) * 9.0f + 1.0f),
-           m.GetFloat(material_keys::kSpecular, 0.25f), m.GetFloat(material_keys::kEmission, 0.0f),
-           m.GetFloat(material_keys::kUvScale, 0.0f), m.GetFloat(material_keys::kTiling, 1.0f)}};
+          m.IsKeywordEnabled(material_keys::kSpecularOff) ? 2 : 0, Det3(model) < 0, Distance(eye, box.center()), model, {}};
+  LookOf(m, it.look);
+  it.bounds = box;
   return it;
 }
 
@@ -356,11 +350,13 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     const Item& a = items[i];
     std::size_t j = i + 1;
     Group g{i, 1, false, 0};
-    Bounds box = a.renderer->bounds();
-    if (a.material->enableInstancing && !a.mirrored) {
+    Bounds box = a.bounds;
+    if (a.batch >= 0) {
+      g.batch = true;
+    } else if (a.material->enableInstancing && !a.mirrored) {
       const auto ka = key(a);
       while (j < items.size() && key(items[j]) == ka) {
-        const Bounds& o = items[j].renderer->bounds();
+        const Bounds& o = items[j].bounds;
         box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
         box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
         ++j;
@@ -373,8 +369,8 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
       }
     }
     if (litPass) {
-      g.lights = LightsFor(box);
-      g.variant = frameVariant | a.variant | (g.instanced ? kInstancing : 0) | LightBits(g.lights);
+      g.lights = g.batch ? batchLights[static_cast<std::size_t>(a.batch)] : LightsFor(box);
+      g.variant = frameVariant | a.variant | (g.instanced || g.batch ? kInstancing : 0) | LightBits(g.lights);
       g.distance = a.distance;
     }
     groups.push_back(g);
@@ -482,7 +478,10 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
       glFrontFace(wantCw ? GL_CW : GL_CCW);
       cw = wantCw;
     }
-    if (g.instanced) {
+    if (g.batch) {
+      gl.DrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, 1);
+      ++gl.stats.batchDraws;
+    } else if (g.instanced) {
       meshes->PointInstances(*it.mesh, g.instanceOffset);
       gl.DrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, static_cast<GLsizei>(g.count));
     } else {
@@ -499,7 +498,7 @@ void Renderer::Impl::DrawTransparent(std::vector<Item>& items) {
   std::vector<Renderer::Impl::Group> groups;
   for (std::size_t i = 0; i < items.size(); ++i) {
     Group g{i, 1, false, 0};
-    g.lights = LightsFor(items[i].renderer->bounds());
+    g.lights = LightsFor(items[i].bounds);
     g.variant = frameVariant | items[i].variant | LightBits(g.lights);
     groups.push_back(g);
   }
@@ -528,9 +527,18 @@ void Renderer::DrawEmpty(Rgba c) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void Renderer::SetStaticBatching(bool on) {
+  Impl& d = *impl_;
+  d.batching = on;
+  d.ReleaseBatches();
+  d.batchWorld = nullptr;
+}
+
 void Renderer::Preload(RenderWorld& world) {
   Impl& d = *impl_;
   if (!d.ok) return;
+  // Planned at the first frame: components may still dress their materials as they start.
+  d.batchesDue = true;
   // Lights as the first frames will likely see them: every point and spot light, and the
   // variants each renderer would draw with, so compiling them does not stall a later frame.
   d.frameLights.clear();
@@ -650,11 +658,13 @@ void Renderer::DrawFrame(RenderWorld& world) {
 
   d.opaque.clear();
   d.transparent.clear();
+  if (d.batching) d.PrepareBatches(world);
   for (MeshRenderer* r : world.visibleRenderers()) {
-    if (!r->mesh()) continue;
+    if (!r->mesh() || d.batches.BatchOf(r) >= 0) continue;
     Impl::Item it = d.MakeItem(*r, eye);
     (it.material->color.a < 0.999f ? d.transparent : d.opaque).push_back(it);
   }
+  d.AddBatchItems(world, eye);
   d.instanceData.clear();
   d.MakeGroups(d.opaque, d.opaqueGroups, true);
   if (shadowOn) d.MakeGroups(d.casters, d.casterGroups, false);

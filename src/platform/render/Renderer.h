@@ -33,6 +33,9 @@ class Renderer {
   /// Starts reading a texture on the worker threads (before the scene that uses it is built).
   void PrefetchTexture(const std::string& name);
 
+  /// Merges still renderers into static batches (on by default); off draws each on its own.
+  void SetStaticBatching(bool on);
+
   /// Counters of the last frame drawn.
   const RenderStats& lastFrame() const { return last_; }
 

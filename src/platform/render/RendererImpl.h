@@ -1,11 +1,13 @@
 #pragma once
 // The renderer's private state, shared by its source files.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/render/GpuResources.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/StaticBatches.h"
 
 namespace fd {
 
@@ -45,6 +47,36 @@ struct LightSet {
   bool operator==(const LightSet&) const = default;
 };
 
+/// Whether a light's sphere reaches a box.
+inline bool Reaches(const FrameLight& l, const Bounds& b) {
+  Vec3 p = l.position;
+  Vec3 q{Clamp(p.x, b.min.x, b.max.x), Clamp(p.y, b.min.y, b.max.y), Clamp(p.z, b.min.z, b.max.z)};
+  return (p - q).SqrLength() < l.range * l.range;
+}
+
+/// A draw's lights: of the frame's lights (nearest first), those reaches(index) accepts, up to the limits.
+template <class F>
+inline LightSet PickLights(const std::vector<FrameLight>& frameLights, F reaches) {
+  LightSet set;
+  for (std::size_t i = 0; i < frameLights.size(); ++i) {
+    const FrameLight& l = frameLights[i];
+    if (!reaches(i)) continue;
+    if (!l.spot) {
+      if (set.points < LightSet::kMaxPoints) set.point[set.points++] = static_cast<int>(i);
+    } else if (set.spots < LightSet::kMaxSpots) {
+      set.spot[set.spots++] = static_cast<int>(i);
+      if (l.shadowed) {
+        std::swap(set.spot[0], set.spot[set.spots - 1]);
+        set.shadowSpot = true;
+      }
+    } else if (l.shadowed) {
+      set.spot[0] = static_cast<int>(i);  // the shadowed spot matters more than a far one
+      set.shadowSpot = true;
+    }
+  }
+  return set;
+}
+
 struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
@@ -73,6 +105,8 @@ struct Renderer::Impl {
     /// What the lit shader takes from the material besides its colour: highlight exponent,
     /// specular, emission, world uv scale, uv tiling. Instanced runs share these; colours vary.
     float look[5];
+    Bounds bounds{};
+    int batch = -1;  // a static batch's merged mesh (into batchMeshes)
   };
   /// A run of items drawn in one call (instanced) or one item.
   struct Group {
@@ -82,6 +116,17 @@ struct Renderer::Impl {
     int variant = 0;             // lit program variant
     LightSet lights;
     float distance = 0;          // of its nearest item
+    bool batch = false;          // a static batch: instanced program, its own one-instance buffer
+  };
+  /// A static batch's merged mesh: world positions and normals, each member's colour per
+  /// vertex (location 8) and one identity model matrix per instance (locations 4 to 7), so the
+  /// instanced lit program draws it as it draws instances.
+  struct BatchMesh {
+    GpuMesh gpu;
+    Material* material = nullptr;  // the look; colours come from the vertices
+    GLuint texture = 0;
+    int variant = 0;
+    float look[5] = {};
   };
 
   GlState gl;
@@ -115,6 +160,14 @@ struct Renderer::Impl {
   std::vector<Group> opaqueGroups, casterGroups;
   std::vector<float> instanceData;
 
+  bool batching = true;
+  bool batchesDue = false;                 // a scene was preloaded: plan at its first frame
+  const RenderWorld* batchWorld = nullptr;  // what the plan was made from
+  StaticBatches batches;
+  std::vector<BatchMesh> batchMeshes;      // by batch
+  std::vector<LightSet> batchLights;       // by batch, this frame
+  GLuint identityBuffer = 0;
+
   Impl();
   ~Impl();
   void ApplyQuality();
@@ -131,6 +184,15 @@ struct Renderer::Impl {
   /// The variant bits of a draw's lights.
   static int LightBits(const LightSet& set);
   Item MakeItem(MeshRenderer& r, Vec3 eye);
+  /// The lit shader's look of a material (see Item::look).
+  static void LookOf(const Material& m, float* look);
+  /// Plans the static batches at a scene's first frame, then drops what changed since.
+  void PrepareBatches(RenderWorld& world);
+  void UploadBatch(std::size_t i);
+  void ReleaseBatches();
+  /// Adds the batches with a member in view to the opaque items, or their members in view
+  /// where one light list would not serve them all as their own lists would.
+  void AddBatchItems(RenderWorld& world, Vec3 eye);
   /// Groups items into draws; lit groups get their lights and variant and are ordered by state.
   void MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool lit);
   void UploadLights(const LitProgram& p, const LightSet& set);

@@ -56,6 +56,7 @@ void RoomCulling::Read(const nlohmann::json& block, const std::string& path) {
     room.eyeBox.max += Vec3{kWallReach, kWallReach, kWallReach};
     rooms_.push_back(std::move(room));
   }
+  if (rooms_.size() > 64) detail::Fail(path + "/rooms", "a plan holds at most 64 rooms");
   auto index = [&](const nlohmann::json& v, const std::string& at) {
     if (v.is_string())
       for (std::size_t i = 0; i < rooms_.size(); ++i)
@@ -138,6 +139,13 @@ bool RoomCulling::MaySee(const Bounds& box) const {
     touches = true;
   }
   return !touches;
+}
+
+std::uint64_t RoomCulling::RoomsOf(const Bounds& box) const {
+  std::uint64_t bits = 0;
+  for (std::size_t i = 0; i < rooms_.size(); ++i)
+    if (Overlap(box, rooms_[i].box)) bits |= std::uint64_t{1} << i;
+  return bits;
 }
 
 }  // namespace fd

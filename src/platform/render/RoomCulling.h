@@ -5,6 +5,7 @@
 // renderer that touches no room is left to the frustum; one that touches a room is drawn
 // when one of its rooms is seen. Walls are what hides a room, so the plan must have no other
 // openings than its doorways.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class RoomCulling {
   bool Update(Vec3 eye, const Frustum& view);
   /// Whether a box may be seen, by the last Update.
   bool MaySee(const Bounds& box) const;
+  /// The rooms a box touches, one bit each by their order in the plan (at most 64 rooms).
+  std::uint64_t RoomsOf(const Bounds& box) const;
   /// The rooms seen at the last Update (by their order in the plan).
   const std::vector<char>& seen() const { return seen_; }
   std::size_t roomCount() const { return rooms_.size(); }

@@ -244,6 +244,8 @@ TEST(Instancing, RenderersSharingMeshAndInstancedMaterialsDrawInOneCall) {
   for (const Case c : {Case{"one colour", 1}, Case{"four colours", 4}}) {
     SCOPED_TRACE(c.name);
     RenderFixture f(160, 90);
+    // Still boxes would be merged into a static batch first; this is about instancing.
+    f.engine().Module<RenderModule>()->renderer().SetStaticBatching(false);
     std::vector<MeshRenderer*> boxes;
     const Rgba palette[] = {{0.7f, 0.6f, 0.2f}, {0.2f, 0.5f, 0.9f}, {0.9f, 0.2f, 0.3f}, {0.3f, 0.8f, 0.3f}};
     f.Build([&](Scene& s) {

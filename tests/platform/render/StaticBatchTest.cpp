@@ -1,0 +1,93 @@
+// Static batching: two rooms seen through a doorway, their still props merged per room and
+// look. Batching changes how many draws the frame takes, never the picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "tests/platform/render/RenderFixture.h"
+
+using namespace fd;
+using namespace fd::test;
+
+namespace {
+
+Renderer& RendererOf(RenderFixture& f) { return f.engine().Module<RenderModule>()->renderer(); }
+
+// Pixels whose channels differ by more than the rounding instancing allows.
+int Differing(const Image2D& a, const Image2D& b) {
+  EXPECT_EQ(a.rgba.size(), b.rgba.size());
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 1) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+}  // namespace
+
+TEST(StaticBatching, MergesStillPropsIntoFewerDrawsWithTheSamePixels) {
+  RenderFixture f(320, 180);
+  f.LoadFile("BatchRoom.json");
+  f.Step(2);
+  Image2D batched = f.Frame();
+  RenderStats on = LastFrameRenderStats();
+  f.Keep(batched, "batchroom_on");
+
+  RendererOf(f).SetStaticBatching(false);
+  f.Step(1);
+  Image2D plain = f.Frame();
+  RenderStats off = LastFrameRenderStats();
+  f.Keep(plain, "batchroom_off");
+
+  EXPECT_GT(on.batchDraws, 0);
+  EXPECT_EQ(off.batchDraws, 0);
+  EXPECT_LT(on.drawCalls, off.drawCalls);
+  EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
+  EXPECT_EQ(Differing(batched, plain), 0);
+}
+
+// Whatever changes after the batches were made is drawn as it is now, not from its batch.
+TEST(StaticBatching, ARendererThatChangesLeavesItsBatch) {
+  struct Case {
+    const char* name;
+    const char* object;
+    std::function<void(SceneObject&)> change;
+    std::function<void(SceneObject&)> undo;  // interned materials outlive the scene
+  };
+  const Case cases[] = {
+      {"switched off", "crateA1", [](SceneObject& o) { o.SetActive(false); }},
+      {"renderer disabled", "crateA2", [](SceneObject& o) { o.GetComponent<MeshRenderer>()->SetEnabled(false); }},
+      {"moved", "crateA2", [](SceneObject& o) { o.SetPosition(o.position() + Vec3{-0.8f, 0.5f, 0}); }},
+      {"recoloured", "drumA4", [](SceneObject& o) { o.GetComponent<MeshRenderer>()->ownMaterial().SetColor({1, 1, 1}); }},
+      {"its shared material edited", "crateB1",
+       [](SceneObject& o) { o.GetComponent<MeshRenderer>()->sharedMaterial()->SetColor({0.1f, 0.9f, 0.9f}); },
+       [](SceneObject& o) { o.GetComponent<MeshRenderer>()->sharedMaterial()->SetColor({0.95f, 0.85f, 0.3f}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderFixture f(320, 180);
+    Scene& scene = f.LoadFile("BatchRoom.json");
+    f.Step(2);
+    Image2D before = f.Frame();
+    ASSERT_GT(LastFrameRenderStats().batchDraws, 0);
+    SceneObject* o = scene.Find(c.object);
+    ASSERT_NE(o, nullptr);
+    c.change(*o);
+    f.Step(1);
+    Image2D after = f.Frame();
+    EXPECT_GT(LastFrameRenderStats().batchDraws, 0) << "the rest stays batched";
+    EXPECT_GT(Differing(before, after), 20) << "the change shows";
+
+    RendererOf(f).SetStaticBatching(false);
+    f.Step(1);
+    EXPECT_EQ(Differing(after, f.Frame()), 0);
+    if (c.undo) c.undo(*o);
+  }
+}
