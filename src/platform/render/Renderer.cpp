@@ -334,7 +334,8 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
 void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool litPass) {
   // Instancing merges renderers of one mesh whose instanced materials differ at most in colour
   // (the colour goes per instance); a depth pass takes no colour or texture, so there only the
-  // mesh counts. Such runs sort together, front to back inside.
+  // mesh counts. Such runs sort together, front to back inside. Mirrored poses run apart, as
+  // they turn the winding, but instanced all the same: one program less to bind.
   auto key = [litPass](const Item& x) {
     return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture : 0u,
                            litPass ? x.variant : 0, litPass ? x.look[0] : 0.f, litPass ? x.look[1] : 0.f,
@@ -353,7 +354,7 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     Bounds box = a.bounds;
     if (a.batch >= 0) {
       g.batch = true;
-    } else if (a.material->enableInstancing && !a.mirrored) {
+    } else if (a.material->enableInstancing) {
       const auto ka = key(a);
       while (j < items.size() && key(items[j]) == ka) {
         const Bounds& o = items[j].bounds;

@@ -240,8 +240,9 @@ TEST(Instancing, RenderersSharingMeshAndInstancedMaterialsDrawInOneCall) {
   struct Case {
     const char* name;
     int colours;
+    float mirror;  // -1: every box mirrored, which turns the winding
   };
-  for (const Case c : {Case{"one colour", 1}, Case{"four colours", 4}}) {
+  for (const Case c : {Case{"one colour", 1, 1}, Case{"four colours", 4, 1}, Case{"mirrored", 4, -1}}) {
     SCOPED_TRACE(c.name);
     RenderFixture f(160, 90);
     // Still boxes would be merged into a static batch first; this is about instancing.
@@ -250,9 +251,11 @@ TEST(Instancing, RenderersSharingMeshAndInstancedMaterialsDrawInOneCall) {
     const Rgba palette[] = {{0.7f, 0.6f, 0.2f}, {0.2f, 0.5f, 0.9f}, {0.9f, 0.2f, 0.3f}, {0.3f, 0.8f, 0.3f}};
     f.Build([&](Scene& s) {
       Dark();
+      // Faces shaded by their normals, so a wrong winding (the far faces drawn) would show.
+      if (c.mirror < 0) RenderSettings::ambientLight = {0.5f, 0.5f, 0.5f, 1};
       for (int i = 0; i < 40; ++i) {
         SceneObject* o = AddShape(s, "b", "box", {static_cast<float>(i % 8) - 3.5f, static_cast<float>(i / 8) - 2.0f, 10},
-                                  {0.5f, 0.5f, 0.5f}, palette[i % c.colours]);
+                                  {0.5f * c.mirror, 0.5f, 0.5f}, palette[i % c.colours]);
         auto* r = o->GetComponent<MeshRenderer>();
         r->enableInstancing = true;
         boxes.push_back(r);
