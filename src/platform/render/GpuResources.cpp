@@ -83,10 +83,10 @@ void GlState::UseProgram(GLuint program) {
   ++stats.programBinds;
 }
 
-void GlState::BindTexture(int unit, GLuint texture) {
+void GlState::BindTexture(int unit, GLuint texture, GLenum target) {
   if (textures_[unit] == texture) return;
   glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindTexture(target, texture);
   textures_[unit] = texture;
   ++stats.textureBinds;
 }
@@ -178,7 +178,7 @@ const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                m.indices.data(), GL_STATIC_DRAW);
   e.gpu.indexCount = static_cast<GLsizei>(m.indices.size());
-  for (GLuint i = 0; i < 5; ++i) {
+  for (GLuint i = 0; i < 6; ++i) {
     glEnableVertexAttribArray(4 + i);
     glVertexAttribDivisor(4 + i, 1);
   }
@@ -193,9 +193,9 @@ const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
 void MeshCache::PointInstances(const GpuMesh& mesh, std::size_t byteOffset) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  // Per instance: the model matrix's four columns, then the material's colour.
-  for (GLuint i = 0; i < 5; ++i)
-    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+  // Per instance: the model matrix's four columns, the material's colour, its texture's layer.
+  for (GLuint i = 0; i < 6; ++i)
+    glVertexAttribPointer(4 + i, i < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
                           reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
 }
 
@@ -235,44 +235,51 @@ bool IsOpaqueGrey(const Image2D& img) {
   return true;
 }
 
-// A material's texture with the mip chain made on the CPU: glGenerateMipmap would have llvmpipe
-// build a blit shader and run it, the largest cost of a load.
-GLuint UploadLevels(const TextureLevels& t) {
+// Material textures with their mip chains made on the CPU (glGenerateMipmap would have llvmpipe
+// build a blit shader and run it, the largest cost of a load), as the layers of one 2D array:
+// every layer the same size, format and number of levels.
+GLuint UploadArray(const std::vector<const TextureLevels*>& layers, bool grey) {
   GLuint tex = 0;
   glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // Storage for the whole chain at once where there is glTexStorage2D (GL 4.2, GLES 3.0): half
-  // the upload time on llvmpipe of level-by-level glTexImage2D.
+  // Storage for the whole chain at once where there is glTexStorage (GL 4.2, GLES 3.0): half
+  // the upload time on llvmpipe of level-by-level glTexImage.
   static const bool storage = epoxy_is_desktop_gl() ? epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage")
                                                     : epoxy_gl_version() >= 30;
-  const auto levels = static_cast<GLsizei>(t.levels.size());
+  const std::vector<Image2D>& first = layers.front()->levels;
+  const auto levels = static_cast<GLsizei>(first.size());
+  const auto count = static_cast<GLsizei>(layers.size());
   // An opaque grey picture (plaster, concrete, stains) goes up as one byte a texel read back as
   // grey: the same texels at a quarter of the driver's copy.
-  const bool grey = std::all_of(t.levels.begin(), t.levels.end(), IsOpaqueGrey);
   const GLenum internal = grey ? GL_R8 : GL_RGBA8, format = grey ? GL_RED : GL_RGBA;
-  if (storage) glTexStorage2D(GL_TEXTURE_2D, levels, internal, t.levels[0].width, t.levels[0].height);
-  std::vector<std::uint8_t> luma;
-  for (GLsizei i = 0; i < levels; ++i) {
-    const Image2D& l = t.levels[static_cast<std::size_t>(i)];
-    const std::uint8_t* px = l.rgba.data();
-    if (grey) {
-      luma.resize(l.rgba.size() / 4);
-      for (std::size_t k = 0; k < luma.size(); ++k) luma[k] = l.rgba[k * 4];
-      px = luma.data();
-    }
-    if (storage) glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, l.width, l.height, format, GL_UNSIGNED_BYTE, px);
-    else glTexImage2D(GL_TEXTURE_2D, i, static_cast<GLint>(internal), l.width, l.height, 0, format, GL_UNSIGNED_BYTE, px);
+  if (storage) glTexStorage3D(GL_TEXTURE_2D_ARRAY, levels, internal, first[0].width, first[0].height, count);
+  for (GLsizei i = 0; i < levels && !storage; ++i) {
+    const Image2D& l = first[static_cast<std::size_t>(i)];
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, i, static_cast<GLint>(internal), l.width, l.height, count, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
   }
+  std::vector<std::uint8_t> luma;
+  for (GLsizei layer = 0; layer < count; ++layer)
+    for (GLsizei i = 0; i < levels; ++i) {
+      const Image2D& l = layers[static_cast<std::size_t>(layer)]->levels[static_cast<std::size_t>(i)];
+      const std::uint8_t* px = l.rgba.data();
+      if (grey) {
+        luma.resize(l.rgba.size() / 4);
+        for (std::size_t k = 0; k < luma.size(); ++k) luma[k] = l.rgba[k * 4];
+        px = luma.data();
+      }
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, i, 0, 0, layer, l.width, l.height, 1, format, GL_UNSIGNED_BYTE, px);
+    }
   if (grey) {
     const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
-    for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
+    for (int c = 0; c < 4; ++c) glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_SWIZZLE_R + c, swizzle[c]);
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t.levels.size()) - 1);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, levels - 1);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
   return tex;
 }
 
@@ -294,12 +301,15 @@ TextureCache::TextureCache() {
   w.width = w.height = 1;
   w.rgba = {255, 255, 255, 255};
   white_ = Upload(w, false);
+  TextureLevels one;
+  one.levels.push_back(w);
+  whiteSlot_.array = UploadArray({&one}, false);
 }
 
 TextureCache::~TextureCache() {
   glDeleteTextures(1, &white_);
-  for (auto& [k, t] : named_)
-    if (t != white_) glDeleteTextures(1, &t);
+  glDeleteTextures(1, &whiteSlot_.array);
+  for (GLuint t : arrays_) glDeleteTextures(1, &t);
   for (auto& [k, e] : images_) glDeleteTextures(1, &e.texture);
 }
 
@@ -308,20 +318,69 @@ void TextureCache::Prefetch(const std::string& name) {
   reading_.emplace(name, ReadTextureLevels(name));
 }
 
-GLuint TextureCache::Get(const std::string& name) {
-  if (name.empty()) return white_;
+void TextureCache::Load(const std::vector<std::string>& names) {
+  struct Read {
+    const std::string* name;
+    std::shared_ptr<const TextureLevels> levels;
+    bool grey;
+  };
+  std::vector<Read> reads;
+  for (const std::string& name : names) {
+    if (name.empty() || named_.count(name)) continue;
+    auto r = reading_.find(name);
+    if (r == reading_.end()) r = reading_.emplace(name, ReadTextureLevels(name)).first;
+    // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
+    TextureRead read = r->second.get();
+    reading_.erase(r);
+    named_[name] = whiteSlot_;
+    if (!read.levels || read.levels->levels.empty()) {
+      log::WarnOnce("texture:" + name, read.error + "; drawing white");
+      continue;
+    }
+    const auto& levels = read.levels->levels;
+    reads.push_back({&named_.find(name)->first, read.levels, std::all_of(levels.begin(), levels.end(), IsOpaqueGrey)});
+  }
+  // Same size, format and chain: one array (as many as the driver allows layers).
+  static const std::size_t maxLayers = [] {
+    GLint n = 0;
+    glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &n);
+    return static_cast<std::size_t>(std::max(1, n));
+  }();
+  std::map<std::tuple<int, int, std::size_t, bool, std::size_t>, std::vector<const Read*>> groups;
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    const Image2D& top = reads[i].levels->levels[0];
+    groups[{top.width, top.height, reads[i].levels->levels.size(), reads[i].grey, grouping_ ? 0 : i}].push_back(&reads[i]);
+  }
+  for (const auto& [key, members] : groups)
+    for (std::size_t from = 0; from < members.size(); from += maxLayers) {
+      const std::size_t n = std::min(maxLayers, members.size() - from);
+      std::vector<const TextureLevels*> layers;
+      for (std::size_t k = 0; k < n; ++k) layers.push_back(members[from + k]->levels.get());
+      const GLuint array = UploadArray(layers, std::get<3>(key));
+      arrays_.push_back(array);
+      for (std::size_t k = 0; k < n; ++k) named_[*members[from + k]->name] = {array, static_cast<float>(k)};
+    }
+}
+
+TextureSlot TextureCache::Get(const std::string& name) {
+  if (name.empty()) return whiteSlot_;
   auto it = named_.find(name);
   if (it != named_.end()) return it->second;
-  auto r = reading_.find(name);
-  if (r == reading_.end()) r = reading_.emplace(name, ReadTextureLevels(name)).first;
-  // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
-  TextureRead read = r->second.get();
-  reading_.erase(r);
-  GLuint t = white_;
-  if (read.levels) t = UploadLevels(*read.levels);
-  else log::WarnOnce("texture:" + name, read.error + "; drawing white");
-  named_[name] = t;
-  return t;
+  Load({name});
+  return named_[name];
+}
+
+void TextureCache::SetGrouping(bool on) {
+  if (on == grouping_) return;
+  grouping_ = on;
+  std::vector<std::string> names;
+  for (const auto& [name, slot] : named_) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  for (GLuint t : arrays_) glDeleteTextures(1, &t);
+  arrays_.clear();
+  named_.clear();
+  for (const std::string& name : names) Prefetch(name);
+  Load(names);
 }
 
 GLuint TextureCache::Get(const Image2D& image, int frame) {

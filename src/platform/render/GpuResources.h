@@ -28,7 +28,7 @@ class GlState {
   /// Forgets what is bound, so the frame's first binds count.
   void BeginFrame();
   void UseProgram(GLuint program);
-  void BindTexture(int unit, GLuint texture);
+  void BindTexture(int unit, GLuint texture, GLenum target = GL_TEXTURE_2D);
   void DrawElements(GLenum mode, GLsizei count, std::size_t byteOffset);
   void DrawElementsInstanced(GLenum mode, GLsizei count, GLsizei instances);
   void DrawArrays(GLenum mode, GLint first, GLsizei count);
@@ -43,11 +43,12 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
-/// Floats per instance in the instance buffer: a model matrix and a colour.
-inline constexpr int kInstanceFloats = 20;
+/// Floats per instance in the instance buffer: a model matrix, a colour and a texture layer.
+inline constexpr int kInstanceFloats = 21;
 
 /// Meshes by MeshData, uploaded on first use; every mesh VAO also reads model matrices
-/// (locations 4 to 7) and colours (location 8) per instance from the shared instance buffer.
+/// (locations 4 to 7), colours (location 8) and texture layers (location 9) per instance from
+/// the shared instance buffer.
 class MeshCache {
  public:
   explicit MeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}
@@ -65,15 +66,29 @@ class MeshCache {
   std::unordered_map<const MeshData*, Entry> entries_;
 };
 
-/// Textures by name (procedural or asset path) and 2D images by identity and version.
+/// Where a material's texture lives: a layer of a 2D array texture.
+struct TextureSlot {
+  GLuint array = 0;
+  float layer = 0;
+  bool operator==(const TextureSlot&) const = default;
+};
+
+/// Material textures by name (procedural or asset path), and 2D images by identity and version.
+/// Material textures go into 2D array textures: those loaded together that share size, format
+/// and mip count become layers of one array, so draws that use any of them need one bind.
 class TextureCache {
  public:
   TextureCache();
   ~TextureCache();
   /// Starts reading a material's texture on the worker threads, for a later Get.
   void Prefetch(const std::string& name);
-  /// The texture for a material's main texture name; white for empty or unknown names.
-  GLuint Get(const std::string& name);
+  /// Uploads the named textures not yet on the GPU, grouped into arrays (when grouping is on).
+  void Load(const std::vector<std::string>& names);
+  /// The slot of a material's main texture name; white for empty or unknown names. A name not
+  /// loaded before gets an array of its own.
+  TextureSlot Get(const std::string& name);
+  /// Grouping off gives every texture its own array. Switching uploads the loaded ones again.
+  void SetGrouping(bool on);
   /// The texture of a 2D image, uploaded again when its version or size changed.
   GLuint Get(const Image2D& image, int frame);
   GLuint white() const { return white_; }
@@ -88,8 +103,11 @@ class TextureCache {
     std::uint64_t sample = 0;  // a few pixels, so a new image at a freed address is noticed
     int lastUsed = 0;
   };
-  GLuint white_ = 0;
-  std::unordered_map<std::string, GLuint> named_;
+  GLuint white_ = 0;        // 2D, for images
+  TextureSlot whiteSlot_;   // for materials
+  bool grouping_ = true;
+  std::vector<GLuint> arrays_;
+  std::unordered_map<std::string, TextureSlot> named_;
   std::unordered_map<std::string, std::shared_future<TextureRead>> reading_;
   std::unordered_map<const Image2D*, ImageEntry> images_;
 };

@@ -183,6 +183,7 @@ const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
     p.color = glGetUniformLocation(p.id, "uColor");
     p.params = glGetUniformLocation(p.id, "uParams");
     p.uv = glGetUniformLocation(p.id, "uUvParams");
+    p.layer = glGetUniformLocation(p.id, "uLayer");
     p.pointPos = glGetUniformLocation(p.id, "uPointPos");
     p.pointColor = glGetUniformLocation(p.id, "uPointColor");
     p.spotPos = glGetUniformLocation(p.id, "uSpotPos");
@@ -335,9 +336,11 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
   // Instancing merges renderers of one mesh whose instanced materials differ at most in colour
   // (the colour goes per instance); a depth pass takes no colour or texture, so there only the
   // mesh counts. Such runs sort together, front to back inside. Mirrored poses run apart, as
-  // they turn the winding, but instanced all the same: one program less to bind.
+  // they turn the winding, but instanced all the same: one program less to bind. Textures of
+  // one array still run apart: a longer run could be given other lights than each part's own.
   auto key = [litPass](const Item& x) {
-    return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture : 0u,
+    return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture.array : 0u,
+                           litPass ? x.texture.layer : 0.f,
                            litPass ? x.variant : 0, litPass ? x.look[0] : 0.f, litPass ? x.look[1] : 0.f,
                            litPass ? x.look[2] : 0.f, litPass ? x.look[3] : 0.f, litPass ? x.look[4] : 0.f);
   };
@@ -366,7 +369,7 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
       for (std::size_t k = i; k < j; ++k) {
         const Rgba c = items[k].material->color;
         instanceData.insert(instanceData.end(), items[k].model.m, items[k].model.m + 16);
-        instanceData.insert(instanceData.end(), {c.r, c.g, c.b, c.a});
+        instanceData.insert(instanceData.end(), {c.r, c.g, c.b, c.a, items[k].texture.layer});
       }
     }
     if (litPass) {
@@ -378,10 +381,11 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     i = j;
   }
   if (!litPass) return;
-  // Then by program and texture, which is what binds cost; the runs of one texture nearest
+  // Then by program and texture array, which is what binds cost; the runs of one array nearest
   // first and front to back inside, so the depth test rejects what is hidden before shading.
   std::unordered_map<std::uint64_t, float> nearest;
-  auto bucket = [&](const Group& g) { return (static_cast<std::uint64_t>(g.variant) << 32) | items[g.first].texture; };
+  auto array = [&](const Group& g) { return items[g.first].texture.array; };
+  auto bucket = [&](const Group& g) { return (static_cast<std::uint64_t>(g.variant) << 32) | array(g); };
   for (const Group& g : groups) {
     auto [it, fresh] = nearest.emplace(bucket(g), g.distance);
     if (!fresh) it->second = std::min(it->second, g.distance);
@@ -390,9 +394,17 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     if (x.variant != y.variant) return x.variant < y.variant;
     float nx = nearest[bucket(x)], ny = nearest[bucket(y)];
     if (nx != ny) return nx < ny;
-    if (items[x.first].texture != items[y.first].texture) return items[x.first].texture < items[y.first].texture;
+    if (array(x) != array(y)) return array(x) < array(y);
     return x.distance < y.distance;
   });
+  // A program's draws start with the array the one before ended with, which saves its bind.
+  GLuint carry = 0;
+  for (auto from = groups.begin(); from != groups.end();) {
+    auto to = std::find_if(from, groups.end(), [&](const Group& g) { return g.variant != from->variant; });
+    std::stable_partition(from, to, [&](const Group& g) { return array(g) == carry; });
+    carry = array(*(to - 1));
+    from = to;
+  }
 }
 
 int Renderer::Impl::LightBits(const LightSet& set) {
@@ -444,7 +456,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
   for (const Renderer::Impl::Group& g : groups) {
     const Item& it = items[g.first];
     GLuint program;
-    GLint modelLoc;
+    GLint modelLoc, layerLoc = -1;
     if (depthOnly) {
       const DepthProgram& p = depth[g.instanced ? 1 : 0];
       program = p.id;
@@ -455,6 +467,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
       const LitProgram& p = Lit(g.variant);
       program = p.id;
       modelLoc = p.model;
+      layerLoc = p.layer;
       gl.UseProgram(program);
       if (program != lastProgram || !(g.lights == lastLights)) {
         UploadLights(p, g.lights);
@@ -467,7 +480,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
         glUniform4f(p.uv, it.look[3], it.look[4], 0, 0);
         lastMaterial = it.material;
       }
-      gl.BindTexture(0, it.texture);
+      gl.BindTexture(0, it.texture.array, GL_TEXTURE_2D_ARRAY);
     }
     lastProgram = program;
     if (it.mesh->vao != lastVao) {
@@ -487,6 +500,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
       gl.DrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, static_cast<GLsizei>(g.count));
     } else {
       glUniformMatrix4fv(modelLoc, 1, GL_FALSE, it.model.m);
+      if (layerLoc >= 0) glUniform1f(layerLoc, it.texture.layer);
       gl.DrawElements(GL_TRIANGLES, it.mesh->indexCount, 0);
     }
   }
@@ -526,6 +540,15 @@ void Renderer::DrawEmpty(Rgba c) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(c.r, c.g, c.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::SetTextureGrouping(bool on) {
+  Impl& d = *impl_;
+  if (!d.ok) return;
+  d.textures->SetGrouping(on);
+  // Batches keep the slots they were made with.
+  d.ReleaseBatches();
+  d.batchWorld = nullptr;
 }
 
 void Renderer::SetStaticBatching(bool on) {
@@ -572,21 +595,26 @@ void Renderer::Preload(RenderWorld& world) {
     for (const auto& c : o.components())
       if (auto* r = dynamic_cast<MeshRenderer*>(c.get()); r && !r->IsBeingDestroyed()) all.push_back(r);
   });
-  // Every texture read at once on the worker threads; each is uploaded as it is reached.
+  // Every texture read at once on the worker threads while the meshes go up; then uploaded
+  // together, so those alike share an array.
+  std::vector<std::string> textureNames;
   for (MeshRenderer* r : all)
-    if (r->meshShared()) d.textures->Prefetch(r->drawnMaterial().mainTexture);
+    if (r->meshShared()) {
+      d.textures->Prefetch(r->drawnMaterial().mainTexture);
+      textureNames.push_back(r->drawnMaterial().mainTexture);
+    }
   std::optional<LoadTimer> timer(std::in_place, "meshes and textures");
   for (MeshRenderer* r : all) {
     auto mesh = r->meshShared();
     if (!mesh) continue;
     d.meshes->Get(mesh);
     Material& m = r->drawnMaterial();
-    d.textures->Get(m.mainTexture);
     int look = (m.IsKeywordEnabled(material_keys::kSpecularOff) ? Impl::kSpecularOff : 0) |
                (m.enableInstancing ? Impl::kInstancing : 0);
     if (std::find(looks.begin(), looks.end(), look) == looks.end()) looks.push_back(look);
     looks.push_back(look & Impl::kSpecularOff);  // a run of one is drawn without instancing
   }
+  d.textures->Load(textureNames);
   std::sort(looks.begin(), looks.end());
   looks.erase(std::unique(looks.begin(), looks.end()), looks.end());
   // Every light count a draw can round to, so no frame stalls on a compile.

@@ -35,6 +35,9 @@ class Renderer {
 
   /// Merges still renderers into static batches (on by default); off draws each on its own.
   void SetStaticBatching(bool on);
+  /// Puts material textures alike (size, format, mips) into shared arrays, so their draws need
+  /// one bind (on by default); off gives each texture an array of its own.
+  void SetTextureGrouping(bool on);
 
   /// Counters of the last frame drawn.
   const RenderStats& lastFrame() const { return last_; }

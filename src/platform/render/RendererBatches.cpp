@@ -10,7 +10,7 @@
 namespace fd {
 namespace {
 
-constexpr int kBatchFloats = 12;  // position, normal, uv, colour
+constexpr int kBatchFloats = 13;  // position, normal, uv, colour, texture layer
 
 void Release(GpuMesh& m) {
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -70,7 +70,7 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
       n = col[0] * (n.x / s2.x) + col[1] * (n.y / s2.y) + col[2] * (n.z / s2.z);
       n = n.SqrLength() > 0 ? n.Normalized() : Vec3::Up();
       Vec2 t = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a}) v.push_back(f);
+      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a, out.texture.layer}) v.push_back(f);
     }
     // A mirrored pose turns the winding; the batch is drawn clockwise throughout.
     const float det = Dot(col[0], Cross(col[1], col[2]));
@@ -92,7 +92,7 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
     GLuint location;
     GLint size;
     int offset;
-  } attributes[] = {{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {8, 4, 8}};
+  } attributes[] = {{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {8, 4, 8}, {9, 1, 12}};
   for (const auto& a : attributes) {
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,

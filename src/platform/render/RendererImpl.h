@@ -80,7 +80,7 @@ inline LightSet PickLights(const std::vector<FrameLight>& frameLights, F reaches
 struct Renderer::Impl {
   struct LitProgram {
     GLuint id = 0;
-    GLint model = -1, color = -1, params = -1, uv = -1;
+    GLint model = -1, color = -1, params = -1, uv = -1, layer = -1;
     GLint pointPos = -1, pointColor = -1, spotPos = -1, spotDir = -1, spotColor = -1;
   };
   /// Shader variant bits.
@@ -97,7 +97,7 @@ struct Renderer::Impl {
     MeshRenderer* renderer;
     Material* material;
     const GpuMesh* mesh;
-    GLuint texture;
+    TextureSlot texture;
     int variant;  // bit 1: specular off
     bool mirrored;
     float distance;
@@ -124,7 +124,7 @@ struct Renderer::Impl {
   struct BatchMesh {
     GpuMesh gpu;
     Material* material = nullptr;  // the look; colours come from the vertices
-    GLuint texture = 0;
+    TextureSlot texture;
     int variant = 0;
     float look[5] = {};
   };

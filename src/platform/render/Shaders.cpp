@@ -24,20 +24,25 @@ layout(location = 2) in vec2 aUv;
 #ifdef INSTANCING
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aColor;
+layout(location = 9) in float aLayer;
 flat out vec4 vColor;
 #else
 uniform mat4 uModel;
+uniform float uLayer;
 #endif
 uniform vec4 uUvParams;  // x: world uv scale (0: mesh uvs), y: mesh uv tiling
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+flat out float vLayer;  // of the texture array
 void main() {
 #ifdef INSTANCING
   mat4 model = aModel;
   vColor = aColor;
+  vLayer = aLayer;
 #else
   mat4 model = uModel;
+  vLayer = uLayer;
 #endif
   vec4 world = model * vec4(aPosition, 1.0);
   mat3 m = mat3(model);
@@ -66,7 +71,8 @@ const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
-uniform sampler2D uMainTex;
+flat in float vLayer;
+uniform mediump sampler2DArray uMainTex;
 #ifdef INSTANCING
 flat in vec4 vColor;    // sRGB, each instance its own
 #define uColor vColor
@@ -114,7 +120,7 @@ void AddLight(vec3 N, vec3 V, vec3 L, vec3 color, float shininess, inout vec3 di
 }
 
 void main() {
-  vec4 tex = texture(uMainTex, vUv);
+  vec4 tex = texture(uMainTex, vec3(vUv, vLayer));
   vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
   vec3 N = normalize(vNormal);
   // Hemisphere ambient: faces turned up catch a little more of the room's stray light, so no

@@ -111,4 +111,16 @@ int CountNear(const Image2D& img, int x0, int y0, int x1, int y1, int r, int g, 
   return n;
 }
 
+int DifferingPixels(const Image2D& a, const Image2D& b, int tolerance) {
+  EXPECT_EQ(a.rgba.size(), b.rgba.size());
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
 }  // namespace fd::test

@@ -52,5 +52,8 @@ Px PixelAt(const Image2D& img, int x, int y);
 float MeanLuma(const Image2D& img, int x0, int y0, int x1, int y1);
 /// Pixels in the rectangle whose colour is within tolerance of (r, g, b).
 int CountNear(const Image2D& img, int x0, int y0, int x1, int y1, int r, int g, int b, int tolerance);
+/// Pixels of two frames whose colour channels differ by more than tolerance (the rounding a
+/// different draw order or instancing allows); fails the test when the sizes differ.
+int DifferingPixels(const Image2D& a, const Image2D& b, int tolerance = 1);
 
 }  // namespace fd::test

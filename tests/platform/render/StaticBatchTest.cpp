@@ -17,18 +17,7 @@ namespace {
 
 Renderer& RendererOf(RenderFixture& f) { return f.engine().Module<RenderModule>()->renderer(); }
 
-// Pixels whose channels differ by more than the rounding instancing allows.
-int Differing(const Image2D& a, const Image2D& b) {
-  EXPECT_EQ(a.rgba.size(), b.rgba.size());
-  int n = 0;
-  for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); i += 4)
-    for (std::size_t c = 0; c < 3; ++c)
-      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 1) {
-        ++n;
-        break;
-      }
-  return n;
-}
+int Differing(const Image2D& a, const Image2D& b) { return DifferingPixels(a, b); }
 
 }  // namespace
 

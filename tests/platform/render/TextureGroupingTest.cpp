@@ -1,0 +1,85 @@
+// Texture grouping: material textures of one size, format and chain share an array, so a
+// program's draws bind it once. It changes how many binds a frame takes, never the picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/render/Renderer.h"
+#include "tests/platform/render/RenderFixture.h"
+
+using namespace fd;
+using namespace fd::test;
+
+namespace {
+
+// The batching fixture with more kinds of texture: two grey ones (an array of their own
+// format), an untextured ball, and three colour ones sharing an array.
+std::string MixedTextureRoom(bool instanced) {
+  std::ifstream in(std::string(FIVEDAYS_SOURCE_DIR) + "/tests/platform/render/BatchRoom.json");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const struct {
+    const char *object, *from, *to;
+  } swaps[] = {{"floorB", R"("texture": "wood")", R"("texture": "concrete")"},
+               {"wallBack", R"("texture": "wallpaper")", R"("texture": "plaster")"},
+               {"ballB3", R"("texture": "tiles", )", ""}};
+  std::string out, line;
+  while (std::getline(ss, line)) {
+    for (const auto& s : swaps)
+      if (line.find(std::string("\"") + s.object + "\"") != std::string::npos) {
+        const auto at = line.find(s.from);
+        EXPECT_NE(at, std::string::npos) << s.object;
+        if (at != std::string::npos) line.replace(at, std::string(s.from).size(), s.to);
+      }
+    const std::string renderer = R"("type": "MeshRenderer", )";
+    if (const auto at = line.find(renderer); instanced && at != std::string::npos)
+      line.insert(at + renderer.size(), R"("enableInstancing": true, )");
+    out += line + "\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(TextureGrouping, TexturesAlikeShareAnArrayWithFewerBindsAndTheSamePixels) {
+  const struct {
+    const char* name;
+    bool batching, instanced;
+  } cases[] = {
+      {"static batches", true, false},
+      {"each renderer on its own", false, false},
+      {"instanced runs", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderFixture f(320, 180);
+    Renderer& renderer = f.engine().Module<RenderModule>()->renderer();
+    renderer.SetStaticBatching(c.batching);
+    f.Load(MixedTextureRoom(c.instanced));
+    f.Step(2);
+    Image2D grouped = f.Frame();
+    const RenderStats on = LastFrameRenderStats();
+    f.Keep(grouped, std::string("texgroup_on_") + (c.batching ? "b" : "") + (c.instanced ? "i" : ""));
+
+    renderer.SetTextureGrouping(false);
+    f.Step(1);
+    Image2D apart = f.Frame();
+    const RenderStats off = LastFrameRenderStats();
+    f.Keep(apart, std::string("texgroup_off_") + (c.batching ? "b" : "") + (c.instanced ? "i" : ""));
+
+    EXPECT_LT(on.textureBinds, off.textureBinds);
+    EXPECT_LE(on.drawCalls, off.drawCalls);
+    EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
+    EXPECT_EQ(DifferingPixels(grouped, apart), 0);
+    EXPECT_EQ(on.batchDraws > 0, c.batching);
+    EXPECT_EQ(on.instancedDraws > on.batchDraws, c.instanced);
+
+    // And back: the textures go up grouped again.
+    renderer.SetTextureGrouping(true);
+    f.Step(1);
+    EXPECT_EQ(LastFrameRenderStats().textureBinds, on.textureBinds);
+    EXPECT_EQ(DifferingPixels(grouped, f.Frame()), 0);
+  }
+}
