@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,14 @@ HouseRig& Rig() {
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// CPU time of the whole process, llvmpipe's threads included: steadier than wall time when
+// other work shares the machine.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // One view: house frames and clear frames in turn; the ratio of their medians.
 void BM_HouseView(benchmark::State& state) {
   HouseRig& rig = Rig();
@@ -94,15 +103,20 @@ void BM_HouseView(benchmark::State& state) {
   state.SetLabel(spot.name);
   rig.Place(spot);
   for (int i = 0; i < 3; ++i) rig.Frame();
-  std::vector<double> house, clear;
+  std::vector<double> house, clear, houseCpu, clearCpu;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
+    double c0 = ProcessSeconds();
     rig.Frame();
     auto t1 = std::chrono::steady_clock::now();
+    double c1 = ProcessSeconds();
     rig.ClearFrame();
     auto t2 = std::chrono::steady_clock::now();
+    double c2 = ProcessSeconds();
     house.push_back(Seconds(t1 - t0));
     clear.push_back(Seconds(t2 - t1));
+    houseCpu.push_back(c1 - c0);
+    clearCpu.push_back(c2 - c1);
   }
   auto median = [](std::vector<double> v) {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
@@ -113,6 +127,7 @@ void BM_HouseView(benchmark::State& state) {
   state.counters["frame_ms"] = h * 1e3;
   state.counters["clear_ms"] = c * 1e3;
   state.counters["ratio"] = h / c;
+  state.counters["cpu_ratio"] = median(houseCpu) / median(clearCpu);
   state.counters["draws"] = s.drawCalls;
   state.counters["prog_binds"] = s.programBinds;
   state.counters["tex_binds"] = s.textureBinds;

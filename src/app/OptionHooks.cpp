@@ -64,6 +64,7 @@ void StartOptions(Engine& engine, const Options& o, Window* window, SettingsStor
     });
   }
   opts.Watch(&kOwner, {opt::kBrightness}, [&opts] { QualitySettings::SetBrightness(opts.Number(opt::kBrightness)); });
+  opts.Watch(&kOwner, {opt::kRenderScale}, [&opts] { QualitySettings::SetRenderScale(opts.Number(opt::kRenderScale)); });
   opts.Watch(&kOwner, {opt::kFov}, [&opts] {
     // The default leaves each camera's own field of view untouched.
     Camera::mainFieldOfView = opts.IsDefault(opt::kFov) ? 0.0f : opts.Number(opt::kFov);
@@ -89,6 +90,7 @@ void SyncWindowOptions(const Window& window) {
 void StopOptions() {
   GameOptions::Get().Unwatch(&kOwner);
   Camera::mainFieldOfView = 0.0f;
+  QualitySettings::SetRenderScale(1.0f);
 }
 
 }  // namespace fd::app

@@ -230,6 +230,7 @@ void OptionsScreen::Build() {
   AddRow(1, opt::kPadLookSpeed, "Pad look sensitivity", K::Number);
   AddRow(1, opt::kPadDeadZone, "Pad stick dead zone", K::Number);
   AddRow(1, opt::kTouchButtonSize, "Touch button size", K::Number);
+  AddRow(1, opt::kRenderScale, "3D resolution", K::Number);
   for (const BindSlot& s : BindSlots()) AddRow(s.device == fd::DeviceKind::Keyboard ? 2 : 3, s.key, s.label, K::Binding);
   for (int p : {2, 3}) {
     fd::Text* help = Label(pageObjects_[std::size_t(p)].Get(),

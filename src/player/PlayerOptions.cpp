@@ -96,6 +96,8 @@ void DefineGameOptions(fd::GameOptions& o) {
   o.Define(Number(opt::kMusicVolume, "music volume (chase music, cutscenes)", 1, 0, 1, 0.05f));
   o.Define(Number(opt::kEffectsVolume, "effects volume", 1, 0, 1, 0.05f));
   o.Define(Number(opt::kBrightness, "picture brightness", 1, 0.5f, 2, 0.05f));
+  o.Define(Number(opt::kRenderScale, "3D resolution, share of the window's (on top of the graphics preset's)", 1, 0.5f,
+                  1, 0.05f));
   o.Define(Flag(opt::kCaptions, "captions for important sounds", false));
   OptionDef size;
   size.key = opt::kCaptionSize;

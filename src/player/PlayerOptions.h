@@ -23,6 +23,7 @@ inline constexpr const char* kMasterVolume = "master_volume";
 inline constexpr const char* kMusicVolume = "music_volume";
 inline constexpr const char* kEffectsVolume = "effects_volume";
 inline constexpr const char* kBrightness = "brightness";
+inline constexpr const char* kRenderScale = "render_scale";
 inline constexpr const char* kCaptions = "captions";
 inline constexpr const char* kCaptionSize = "caption_size";
 inline constexpr const char* kVsync = "vsync";

@@ -21,6 +21,7 @@
 #include "platform/input/InputDevices.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "player/InputController.h"
 #include "player/OptionsScreen.h"
@@ -348,6 +349,33 @@ TEST(PictureOptions, BrightnessChangesTheFinalPixels) {
     GameOptions::Get().Reset(opt::kBrightness);
   }
   EXPECT_FLOAT_EQ(QualitySettings::brightness(), 1.0f);
+}
+
+// The 3D resolution is the player's: saved when changed, read back at the next start, and
+// the frame's scene picture follows it while the window keeps its size.
+TEST(PictureOptions, RenderScaleIsSavedRestoredAndSizesTheScenePicture) {
+  test::RenderFixture f(160, 90);
+  if (!f.hasWindow()) GTEST_SKIP() << "no GL window here";
+  f.Build([](Scene& s) { s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0.2f, 0.2f, 0.2f, 1}; });
+  const fs::path home = fs::temp_directory_path() / ("fd-scale-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  {
+    OptionsRun run(f.engine(), home, {}, f.window());
+    EXPECT_FLOAT_EQ(QualitySettings::renderScale(), 1.0f);
+    GameOptions::Get().SetNumber(opt::kRenderScale, 0.75f);
+    EXPECT_FLOAT_EQ(QualitySettings::renderScale(), 0.75f);
+    EXPECT_FLOAT_EQ(SettingsStore(run.store().path()).GetFloat(opt::kRenderScale), 0.75f) << "saved on change";
+  }
+  EXPECT_FLOAT_EQ(QualitySettings::renderScale(), 1.0f) << "a stopped run leaves the full size";
+  {
+    OptionsRun run(f.engine(), home, {}, f.window());
+    EXPECT_FLOAT_EQ(QualitySettings::renderScale(), 0.75f) << "read back at the next start";
+    f.Step(1);
+    EXPECT_EQ(LastFrameRenderStats().sceneWidth, 120);
+    EXPECT_EQ(LastFrameRenderStats().sceneHeight, 68);
+    EXPECT_EQ(f.Frame().width, 160);
+  }
+  fs::remove_all(home);
 }
 
 namespace {

@@ -6,15 +6,18 @@ namespace fd {
 namespace {
 
 struct State {
-  // Low keeps the picture cheap on weak phones; High adds the key light's shadow and MSAA.
+  // Low keeps the picture cheap on weak phones: half the 3D resolution is a quarter of the
+  // lit pixels, and softer edges under the full-size overlays. High adds the key light's
+  // shadow and MSAA.
   std::vector<QualityPreset> presets = {
-      {"Low", 0.75f, 0, false, 512, false, 1, 4},
+      {"Low", 0.5f, 0, false, 512, false, 1, 4},
       {"Medium", 1.0f, 0, false, 1024, false, 1, 8},
       {"High", 1.0f, 4, true, 2048, true, 8, 8},
   };
   int level = 1;
   std::uint32_t version = 1;
   float brightness = 1.0f;
+  float renderScale = 1.0f;
 };
 
 State& S() {
@@ -47,5 +50,11 @@ std::uint32_t QualitySettings::version() { return S().version; }
 
 void QualitySettings::SetBrightness(float value) { S().brightness = std::clamp(value, 0.5f, 2.0f); }
 float QualitySettings::brightness() { return S().brightness; }
+
+void QualitySettings::SetRenderScale(float value) { S().renderScale = std::clamp(value, kMinRenderScale, 1.0f); }
+float QualitySettings::renderScale() { return S().renderScale; }
+float QualitySettings::sceneScale() {
+  return std::clamp(current().renderScale * S().renderScale, kMinRenderScale * kMinRenderScale, 1.0f);
+}
 
 }  // namespace fd

@@ -35,6 +35,14 @@ class QualitySettings {
   /// as a curve in the final pass (never through hardware gamma), so it only touches our window.
   static void SetBrightness(float value);
   static float brightness();
+
+  /// The player's 3D resolution on top of the preset's, clamped to [kMinRenderScale, 1]; the
+  /// overlays stay at the window's size.
+  static constexpr float kMinRenderScale = 0.5f;
+  static void SetRenderScale(float value);
+  static float renderScale();
+  /// What the 3D picture is drawn at: the preset's scale times the player's.
+  static float sceneScale();
 };
 
 }  // namespace fd

@@ -12,6 +12,8 @@ struct RenderStats {
   int visibleRenderers = 0;
   int lights = 0;         ///< point and spot lights lit this frame
   int outlines = 0;
+  int sceneWidth = 0;     ///< the 3D picture's size in pixels (below the window's at a render scale under 1)
+  int sceneHeight = 0;
 };
 
 }  // namespace fd

@@ -663,9 +663,12 @@ void Renderer::DrawFrame(RenderWorld& world) {
   }
 
   const float brightness = QualitySettings::brightness();
-  const bool direct = std::fabs(q.renderScale - 1.0f) < 1e-3f && q.msaa < 2 && std::fabs(brightness - 1.0f) < 1e-3f;
-  const int sw = direct ? W : std::max(1, static_cast<int>(std::lround(static_cast<float>(W) * q.renderScale)));
-  const int sh = direct ? H : std::max(1, static_cast<int>(std::lround(static_cast<float>(H) * q.renderScale)));
+  const float scale = QualitySettings::sceneScale();
+  const bool direct = std::fabs(scale - 1.0f) < 1e-3f && q.msaa < 2 && std::fabs(brightness - 1.0f) < 1e-3f;
+  const int sw = direct ? W : std::max(1, static_cast<int>(std::lround(static_cast<float>(W) * scale)));
+  const int sh = direct ? H : std::max(1, static_cast<int>(std::lround(static_cast<float>(H) * scale)));
+  d.gl.stats.sceneWidth = sw;
+  d.gl.stats.sceneHeight = sh;
   const Vec3 eye = cam->gameObject().position();
 
   FrameBlock block{};

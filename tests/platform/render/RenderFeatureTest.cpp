@@ -233,6 +233,63 @@ TEST(Brightness, FinalPassBrightensShadowsAndKeepsBlack) {
   EXPECT_LT(PixelAt(bright, 2, 2).r, 3);
 }
 
+// A render scale below 1 draws the 3D picture smaller and filters it up to the window: the
+// frame keeps the window's size, the scene's pixel count follows the scale, and the picture
+// is the full-size one but for softened edges.
+TEST(RenderScale, ASmallerScenePictureFillsTheWindowAndMatchesTheFullOne) {
+  RenderFixture f(320, 180);
+  f.Build([](Scene& s) {
+    Dark();
+    AddShape(s, "back", "plane", {0, 0, 6}, {6, 1, 4}, {0.3f, 0.5f, 0.7f}, 0.8f)->SetEulerAngles({-90, 0, 0});
+    AddShape(s, "box", "box", {-0.8f, 0, 4}, {1.2f, 1.2f, 1.2f}, {0.9f, 0.6f, 0.2f});
+    SceneObject* lamp = s.CreateObject("lamp");
+    lamp->SetPosition({1, 1, 3});
+    auto* l = lamp->AddComponent<Light>();
+    l->type = LightType::Point;
+    l->range = 6;
+    l->intensity = 1.5f;
+    AddCamera(s, "cam", {0, 0, 0}, {0, 0, 0})->backgroundColor = {0, 0, 0, 1};
+  });
+  f.Step(1);
+  const Image2D full = f.Frame();
+  ASSERT_EQ(LastFrameRenderStats().sceneWidth, 320);
+  struct Case {
+    int preset;
+    float playerScale;
+    int w, h;
+  };
+  for (const Case& c : {Case{1, 0.5f, 160, 90}, Case{1, 0.75f, 240, 135}, Case{0, 1.0f, 160, 90}, Case{0, 0.5f, 80, 45}}) {
+    SCOPED_TRACE("preset " + std::to_string(c.preset) + " scale " + std::to_string(c.playerScale));
+    QualitySettings::SetQualityLevel(c.preset);
+    QualitySettings::SetRenderScale(c.playerScale);
+    f.Step(1);
+    const Image2D small = f.Frame();
+    const RenderStats stats = LastFrameRenderStats();
+    QualitySettings::SetQualityLevel(1);
+    QualitySettings::SetRenderScale(1.0f);
+    EXPECT_EQ(stats.sceneWidth, c.w);
+    EXPECT_EQ(stats.sceneHeight, c.h);
+    ASSERT_EQ(small.width, full.width);
+    ASSERT_EQ(small.height, full.height);
+    // Away from edges the colours agree; a filtered edge may differ a lot, but only there.
+    long sum = 0;
+    int far = 0;
+    for (int y = 0; y < full.height; ++y)
+      for (int x = 0; x < full.width; ++x) {
+        Px a = PixelAt(full, x, y), b = PixelAt(small, x, y);
+        int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        sum += d;
+        far += d > 24;
+      }
+    const int pixels = full.width * full.height;
+    // A quarter-size picture (80 x 45 here) blurs a band of about two window pixels round every edge.
+    EXPECT_LT(static_cast<double>(sum) / pixels, 5.0);
+    EXPECT_LT(far, pixels / 15);
+    f.Keep(small, "render_scale_" + std::to_string(c.w));
+  }
+  f.Keep(full, "render_scale_full");
+}
+
 // Boxes of one mesh, with one colour (one shared material) or four (four materials that
 // differ only in colour, which instancing carries per instance): one draw either way, and
 // pixel for pixel the picture of one draw per box.
