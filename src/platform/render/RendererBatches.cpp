@@ -31,7 +31,8 @@ void Renderer::Impl::ReleaseBatches() {
 void Renderer::Impl::PrepareBatches(RenderWorld& world) {
   if (batchesDue || batchWorld != &world) {
     ReleaseBatches();
-    batches.Build(world, LightSet::kMaxPoints, LightSet::kMaxSpots);
+    batches.Build(world, LightSet::kMaxPoints, LightSet::kMaxSpots,
+                  [&](const std::string& texture) { return std::to_string(textures->Get(texture).array); });
     batchMeshes.resize(batches.batches().size());
     for (std::size_t i = 0; i < batchMeshes.size(); ++i) UploadBatch(i);
     batchWorld = &world;
@@ -58,6 +59,7 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
     const MeshData& mesh = *m.mesh;
     const Mat4& model = m.renderer->gameObject().localToWorld();
     const Rgba c = batches.materials()[m.material].color;
+    const float layer = textures->Get(batches.materials()[m.material].texture).layer;
     // Normals as the lit shader turns them: by the model's rotation and scale, divided by the
     // squared scale (the inverse-transpose of a TRS matrix).
     Vec3 col[3], s2;
@@ -70,7 +72,7 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
       n = col[0] * (n.x / s2.x) + col[1] * (n.y / s2.y) + col[2] * (n.z / s2.z);
       n = n.SqrLength() > 0 ? n.Normalized() : Vec3::Up();
       Vec2 t = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a, out.texture.layer}) v.push_back(f);
+      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a, layer}) v.push_back(f);
     }
     // A mirrored pose turns the winding; the batch is drawn clockwise throughout.
     const float det = Dot(col[0], Cross(col[1], col[2]));

@@ -123,8 +123,8 @@ struct Renderer::Impl {
   /// instanced lit program draws it as it draws instances.
   struct BatchMesh {
     GpuMesh gpu;
-    Material* material = nullptr;  // the look; colours come from the vertices
-    TextureSlot texture;
+    Material* material = nullptr;  // the look; colours and texture layers come from the vertices
+    TextureSlot texture;           // its array
     int variant = 0;
     float look[5] = {};
   };

@@ -55,7 +55,8 @@ void StaticBatches::Clear() {
   index_.clear();
 }
 
-void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots) {
+void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
+                          const std::function<std::string(const std::string&)>& textureGroup) {
   Clear();
   // The lights as they stand now, one bit each (lights past 64 are left out of the split; the
   // renderer checks each frame's light lists anyway).
@@ -71,7 +72,7 @@ void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots) {
     return std::popcount(set & ~spotBits) <= maxPoints && std::popcount(set & spotBits) <= maxSpots;
   };
 
-  // Same rooms, same look: one group. Textures go by name; colours go per vertex.
+  // Same rooms, same look: one group. Textures go by name or by group; colours go per vertex.
   using Look = std::tuple<std::string, bool, float, float, float, float, float>;
   struct Candidate {
     std::uint64_t rooms;
@@ -114,9 +115,18 @@ void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots) {
     if (!fresh && it->second != c.rooms) spread[key] = 1;
   }
   std::map<std::pair<std::uint64_t, Look>, std::map<std::uint64_t, std::vector<Member>>> groups;  // then by lights
-  for (Candidate& c : candidates)
-    if (!c.instanced || !spread.count({c.look, c.member.mesh.get()}))
-      groups[{c.rooms, c.look}][c.lights].push_back(std::move(c.member));
+  std::map<std::string, std::string> groupOf;
+  for (Candidate& c : candidates) {
+    if (c.instanced && spread.count({c.look, c.member.mesh.get()})) continue;
+    Look look = c.look;
+    if (textureGroup) {
+      std::string& name = std::get<0>(look);
+      auto [at, fresh] = groupOf.emplace(name, std::string());
+      if (fresh) at->second = textureGroup(name);
+      name = at->second;
+    }
+    groups[{c.rooms, std::move(look)}][c.lights].push_back(std::move(c.member));
+  }
 
   for (auto& [key, byLights] : groups) {
     // Members reached by the same lights always share a list. Others join while all the

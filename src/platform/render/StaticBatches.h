@@ -1,14 +1,15 @@
 #pragma once
 // Static batching's plan, apart from GL so it can be checked headless. Renderers that keep
 // still (their object and its ancestors carry only components that say so, see
-// TypeBuilder::Still), are opaque, and share a look (texture and material settings other than
-// colour) and the rooms of the floor plan they touch are merged into one draw; the renderer
-// bakes their world poses and colours into one vertex buffer per batch. A batch is drawn when
+// TypeBuilder::Still), are opaque, and share a look (texture, or the array it is a layer of, and
+// material settings other than colour) and the rooms of the floor plan they touch are merged into
+// one draw; the renderer bakes their world poses, colours and layers into one vertex buffer per batch. A batch is drawn when
 // the visibility pass (frustum and rooms) sees one of its members, so it is never hidden while
 // its rooms are seen and a member is in view. Anything that changes after the plan was made
 // (switched off, moved, another mesh or material, a material edited) leaves its batch for good
 // and is drawn on its own again.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -53,7 +54,10 @@ class StaticBatches {
   /// reach them, or are reached by at most maxPoints point and maxSpots spot lights in all,
   /// so one light list serves each as its own would. Groups of one stay unbatched, and so do
   /// instanced meshes that stand in several rooms (instancing draws them in one call already).
-  void Build(RenderWorld& world, int maxPoints, int maxSpots);
+  /// Textures that textureGroup names alike may share a batch (the renderer's arrays: each
+  /// vertex says its layer); without it only one texture does.
+  void Build(RenderWorld& world, int maxPoints, int maxSpots,
+             const std::function<std::string(const std::string&)>& textureGroup = {});
   void Clear();
   /// Drops members that changed since Build; returns the batches that lost members.
   std::vector<std::size_t> Refresh();

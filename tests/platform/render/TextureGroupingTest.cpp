@@ -15,7 +15,8 @@ using namespace fd::test;
 namespace {
 
 // The batching fixture with more kinds of texture: two grey ones (an array of their own
-// format), an untextured ball, and three colour ones sharing an array.
+// format), an untextured ball, and three colour ones sharing an array, two of them on crates
+// of one look in one room.
 std::string MixedTextureRoom(bool instanced) {
   std::ifstream in(std::string(FIVEDAYS_SOURCE_DIR) + "/tests/platform/render/BatchRoom.json");
   std::stringstream ss;
@@ -24,6 +25,7 @@ std::string MixedTextureRoom(bool instanced) {
     const char *object, *from, *to;
   } swaps[] = {{"floorB", R"("texture": "wood")", R"("texture": "concrete")"},
                {"wallBack", R"("texture": "wallpaper")", R"("texture": "plaster")"},
+               {"crateB2", R"("texture": "tiles")", R"("texture": "wallpaper")"},
                {"ballB3", R"("texture": "tiles", )", ""}};
   std::string out, line;
   while (std::getline(ss, line)) {
@@ -70,7 +72,9 @@ TEST(TextureGrouping, TexturesAlikeShareAnArrayWithFewerBindsAndTheSamePixels) {
     f.Keep(apart, std::string("texgroup_off_") + (c.batching ? "b" : "") + (c.instanced ? "i" : ""));
 
     EXPECT_LT(on.textureBinds, off.textureBinds);
-    EXPECT_LE(on.drawCalls, off.drawCalls);
+    // Textures of one array share a static batch; instanced runs keep to one texture.
+    if (c.batching) EXPECT_LT(on.drawCalls, off.drawCalls);
+    else EXPECT_EQ(on.drawCalls, off.drawCalls);
     EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
     EXPECT_EQ(DifferingPixels(grouped, apart), 0);
     EXPECT_EQ(on.batchDraws > 0, c.batching);
