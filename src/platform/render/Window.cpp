@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/Log.h"
@@ -137,9 +140,29 @@ void Window::HandleEvent(const SDL_Event& event) {
   }
 }
 
+namespace {
+// FIVEDAYS_FIRST_FRAME_CLOCK=FILE: the steady clock (CLOCK_MONOTONIC, shared by every process)
+// in nanoseconds once the first frame is finished and presented, so a start benchmark can take
+// the time from its spawn to the first picture, without the exit.
+void NoteFirstPresent() {
+  const char* file = std::getenv("FIVEDAYS_FIRST_FRAME_CLOCK");
+  if (!file || !*file) return;
+  glFinish();
+  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
+  if (std::FILE* f = std::fopen(file, "w")) {
+    std::fprintf(f, "%lld\n", static_cast<long long>(ns.count()));
+    std::fclose(f);
+  }
+}
+}  // namespace
+
 void Window::Swap() {
   if (!window_) return;
   SDL_GL_SwapWindow(window_);
+  if (!presented_) {
+    presented_ = true;
+    NoteFirstPresent();
+  }
   // At most two frames in flight: with nothing to wait on (no vsync, an offscreen driver) the
   // driver would otherwise queue frames, and memory, without end.
   GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

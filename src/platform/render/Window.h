@@ -61,6 +61,7 @@ class Window {
   int fpsCap_ = 0;
   std::uint64_t lastSwapTicks_ = 0;
   void* fences_[2] = {nullptr, nullptr};  // the last two frames' GL fences, oldest first
+  bool presented_ = false;  // a frame has been swapped
   bool ownsVideo_ = false;
   std::string glRenderer_;
 };
