@@ -130,8 +130,11 @@ int Run(const Options& given) {
   Engine engine(eo);
   engine.RegisterScene(names::scene::kMenu, std::string(names::scene::kMenuFile));
   engine.RegisterScene(names::scene::kHouse, std::string(names::scene::kHouseFile));
-  // The first scene's file is read while the window opens.
-  if (o.checkScene.empty()) engine.PrepareScene(o.scene);
+  // The first scene's file is read while the window opens, and what it names starts loading.
+  if (o.checkScene.empty()) {
+    if (!o.headless) AddStartPrefetches(engine);
+    engine.PrepareScene(o.scene);
+  }
 
   // The window before the platform: its GL context must exist before the renderer is made.
   if (!o.headless && o.checkScene.empty()) {

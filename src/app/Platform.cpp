@@ -13,6 +13,8 @@
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/ProceduralTextures.h"
+#include "platform/ui/Font.h"
 #include "platform/input/InputDevices.h"
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
@@ -50,6 +52,21 @@ void RegisterAllComponents() {
   RegisterRunComponents(r);
   RegisterItemComponents(r);
   RegisterHazardsComponents(r);
+}
+
+void AddStartPrefetches(Engine& engine) {
+  engine.AddScenePrefetch(PrefetchSceneSounds);
+  engine.AddScenePrefetch([](const SceneDocument& doc) {
+    ForEachString(doc.root, [](const std::string& key, const std::string& value) {
+      if (IsTextureSetting(key, value)) PrefetchTextureLevels(value);
+    });
+  });
+  // Font::Default is guarded and makes no GL calls; the UI's first build would make it. On the
+  // parsing thread, which the engine waits for, so it never runs past the engine's end.
+  engine.AddScenePrefetch([](const SceneDocument&) {
+    Font::Default(false);
+    Font::Default(true);
+  });
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {

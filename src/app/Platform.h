@@ -13,5 +13,8 @@ namespace fd::app {
 void RegisterAllComponents();
 /// Adds the per-scene systems and engine modules; window is null when headless.
 void InstallPlatform(Engine& engine, const Options& options, Window* window);
+/// Before the window opens: has the first scene's file, once read, start its textures, sounds
+/// and models on the pool, and the UI fonts load there too, so the load finds them made.
+void AddStartPrefetches(Engine& engine);
 
 }  // namespace fd::app

@@ -77,7 +77,9 @@ AudioDevice::~AudioDevice() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-void AudioDevice::OnSceneParsed(const SceneDocument& doc) {
+void AudioDevice::OnSceneParsed(const SceneDocument& doc) { PrefetchSceneSounds(doc); }
+
+void PrefetchSceneSounds(const SceneDocument& doc) {
   // Only a hint (clips live under sounds/): a clip missed here is loaded when the build reads it.
   ForEachString(doc.root, [](const std::string&, const std::string& value) {
     if (value.rfind("sounds/", 0) == 0 && CheckAssetPath(value).empty() &&

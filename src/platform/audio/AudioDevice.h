@@ -27,6 +27,10 @@ struct AudioOptions {
   int maxVoices = 64;
 };
 
+/// Starts loading (synthesising) on the pool the clips a scene file names; safe on any thread
+/// and before there is a device (no OpenAL here).
+void PrefetchSceneSounds(const SceneDocument& doc);
+
 class AudioDevice : public EngineModule {
  public:
   explicit AudioDevice(AudioOptions options);

@@ -7,6 +7,8 @@
 #endif
 
 #include "platform/core/Clock.h"
+#include "platform/core/FileReader.h"
+#include "platform/core/GltfModel.h"
 #include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -77,6 +79,20 @@ void Engine::TrimHeap() {
 #endif
 }
 
+std::optional<SceneDocument> Engine::ParseAndPrefetch(const SceneLoader& loader, const std::string& path,
+                                                     const std::vector<ScenePrefetch>& prefetches, std::string* error) {
+  std::optional<SceneDocument> doc = loader.Parse(path, error);
+  if (!doc) return doc;
+  // The models first: objects waking wait for them soonest.
+  ForEachString(doc->root, [](const std::string&, const std::string& value) {
+    std::string file;
+    std::size_t index = 0;
+    if (SplitModelMeshName(value, &file, &index) && CheckAssetPath(file).empty()) PrefetchGltfModel(file);
+  });
+  for (const ScenePrefetch& p : prefetches) p(*doc);
+  return doc;
+}
+
 bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::string* error) {
   LoadTimer total("scene load");
   std::string message;
@@ -87,7 +103,7 @@ bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::stri
       doc = prepared_->document.get();
       message = *prepared_->error;
     } else {
-      doc = loader_.Parse(assetPath, &message);
+      doc = ParseAndPrefetch(loader_, assetPath, prefetches_, &message);
     }
     prepared_.reset();
   }
@@ -131,7 +147,10 @@ void Engine::LoadSceneAsync(int index) {
   auto err = std::make_shared<std::string>();
   std::string p = *path;
   const SceneLoader* loader = &loader_;
-  pending_ = PendingLoad{index, std::async(std::launch::async, [loader, p, err] { return loader->Parse(p, err.get()); }), err};
+  pending_ = PendingLoad{index,
+                         std::async(std::launch::async,
+                                    [loader, p, err, pre = prefetches_] { return ParseAndPrefetch(*loader, p, pre, err.get()); }),
+                         err};
 }
 
 void Engine::PrepareScene(int index) {
@@ -141,7 +160,10 @@ void Engine::PrepareScene(int index) {
   auto err = std::make_shared<std::string>();
   std::string p = *path;
   const SceneLoader* loader = &loader_;
-  prepared_ = PreparedScene{p, std::async(std::launch::async, [loader, p, err] { return loader->Parse(p, err.get()); }), err};
+  prepared_ = PreparedScene{p,
+                            std::async(std::launch::async,
+                                       [loader, p, err, pre = prefetches_] { return ParseAndPrefetch(*loader, p, pre, err.get()); }),
+                            err};
 }
 
 void Engine::ServicePendingLoad() {

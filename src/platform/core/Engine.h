@@ -79,6 +79,11 @@ class Engine {
   /// Starts reading a build index's file on a worker thread, for the LoadSceneNow that follows
   /// (the game's start reads the scene while its window opens).
   void PrepareScene(int index);
+  /// Runs on the thread that parsed a scene file, right after the parse, to start reading what
+  /// the file names on the pool (CPU only: nothing here may touch GL or OpenAL, and it must be
+  /// safe on any thread). The models a scene names are always started this way.
+  using ScenePrefetch = std::function<void(const SceneDocument&)>;
+  void AddScenePrefetch(ScenePrefetch prefetch) { prefetches_.push_back(std::move(prefetch)); }
   Scene* activeScene() const { return scene_.get(); }
   /// Build index of the active scene, or -1.
   int activeSceneIndex() const { return scene_ ? scene_->buildIndex() : -1; }
@@ -131,12 +136,16 @@ class Engine {
     std::shared_ptr<std::string> error;
   };
   void Activate(std::unique_ptr<Scene> next);
+  /// Parses a scene file and starts its prefetches; safe on a worker thread.
+  static std::optional<SceneDocument> ParseAndPrefetch(const SceneLoader& loader, const std::string& path,
+                                                       const std::vector<ScenePrefetch>& prefetches, std::string* error);
   void ServicePendingLoad();
 
   Options options_;
   SceneLoader loader_;
   std::unordered_map<int, std::string> scenes_;
   std::vector<SystemFactory> factories_;
+  std::vector<ScenePrefetch> prefetches_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineModule>>> modules_;
   std::unique_ptr<Scene> scene_;
   std::optional<PendingLoad> pending_;

@@ -1,9 +1,11 @@
 #include "platform/core/GltfModel.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -332,20 +334,75 @@ bool SplitModelMeshName(std::string_view name, std::string* file, std::size_t* i
   return true;
 }
 
-std::shared_ptr<const GltfModel> GetGltfModel(const std::string& assetPath, std::string* error) {
-  static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const GltfModel>> cache;
-  std::lock_guard<std::mutex> lock(mutex);
-  if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
+namespace {
+
+struct ModelRead {
+  std::shared_ptr<const GltfModel> model;
+  std::string error;
+};
+
+ModelRead ReadModel(const std::string& assetPath) {
+  ModelRead r;
   FileRead file = ReadAsset(assetPath, FileKind::Model);
-  if (!file) {
-    if (error) *error = file.missing() ? assetPath + ": no such model file" : file.Message();
-    return nullptr;
+  if (!file) r.error = file.missing() ? assetPath + ": no such model file" : file.Message();
+  else r.model = ParseGltfModel(file.bytes, assetPath, &r.error);
+  return r;
+}
+
+// One model file, read once: by a worker when it was prefetched, else by whoever asks first.
+// The lock only guards the table; reading and parsing happen outside it, so models are made
+// side by side.
+struct ModelSlot {
+  std::atomic<bool> claimed{false};
+  std::promise<ModelRead> promise;
+  std::shared_future<ModelRead> result = promise.get_future().share();
+  // Whoever claims the slot makes the model; the rest wait for it. A waiter never waits for a
+  // task still queued on the pool (it claims it instead), so a pool task may ask too.
+  bool Claim() { return !claimed.exchange(true); }
+  void Make(const std::string& assetPath) { promise.set_value(ReadModel(assetPath)); }
+};
+
+struct ModelTable {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<ModelSlot>, std::less<>> slots;
+};
+
+ModelTable& Models() {
+  static ModelTable table;
+  return table;
+}
+
+// The slot of a path, and whether it was new.
+std::pair<std::shared_ptr<ModelSlot>, bool> SlotOf(const std::string& assetPath) {
+  ModelTable& t = Models();
+  std::lock_guard lock(t.mutex);
+  auto [it, added] = t.slots.try_emplace(assetPath);
+  if (added) it->second = std::make_shared<ModelSlot>();
+  return {it->second, added};
+}
+
+}  // namespace
+
+void PrefetchGltfModel(const std::string& assetPath, TaskPool& pool) {
+  auto [slot, added] = SlotOf(assetPath);
+  if (!added) return;
+  pool.Post([slot = slot, assetPath] {
+    if (slot->Claim()) slot->Make(assetPath);
+  });
+}
+
+std::shared_ptr<const GltfModel> GetGltfModel(const std::string& assetPath, std::string* error) {
+  auto [slot, added] = SlotOf(assetPath);
+  if (slot->Claim()) slot->Make(assetPath);
+  const ModelRead& r = slot->result.get();
+  if (!r.model) {
+    if (error) *error = r.error;
+    // A failure is not kept: the next ask reads the file again (it may have been fixed).
+    ModelTable& t = Models();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.slots.find(assetPath); it != t.slots.end() && it->second == slot) t.slots.erase(it);
   }
-  const std::string& bytes = file.bytes;
-  auto model = ParseGltfModel(bytes, assetPath, error);
-  if (model) cache.emplace(assetPath, model);
-  return model;
+  return r.model;
 }
 
 }  // namespace fd

@@ -9,6 +9,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/MeshData.h"
+#include "platform/core/TaskPool.h"
 
 namespace fd {
 
@@ -39,8 +40,12 @@ struct GltfLimits {
 /// Returns null with a message naming the file when the model cannot be used.
 std::shared_ptr<const GltfModel> ParseGltfModel(std::string_view bytes, const std::string& assetPath,
                                                 std::string* error = nullptr);
-/// Loads a model under assets/ once per process; null with a message naming the file.
+/// Loads a model under assets/ once per process; null with a message naming the file. Waits
+/// for a prefetch of the same file rather than reading it twice.
 std::shared_ptr<const GltfModel> GetGltfModel(const std::string& assetPath, std::string* error = nullptr);
+/// Starts reading and parsing a model on the pool, for a GetGltfModel that follows; a file
+/// already read or asked for is left alone.
+void PrefetchGltfModel(const std::string& assetPath, TaskPool& pool = Workers());
 /// Splits "models/Bed.glb#2" into the file and the primitive index; false when it is not that form.
 bool SplitModelMeshName(std::string_view name, std::string* file, std::size_t* index);
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 
 #include "platform/core/Log.h"
 #include "platform/render/ProceduralTextures.h"
@@ -117,18 +119,37 @@ namespace {
 // Normals averaged over vertices that share a position, so the outline band has no gaps
 // at hard edges.
 std::vector<Vec3> SmoothNormals(const MeshData& m) {
-  std::map<std::tuple<long, long, long>, Vec3> sum;
-  auto key = [](Vec3 p) {
-    return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f));
+  // Hashed, not ordered: a tree of every vertex was most of a model's upload. Each position's
+  // sum still adds its normals in vertex order, so the result is the same.
+  struct Key {
+    long x, y, z;
+    bool operator==(const Key&) const = default;
   };
-  for (std::size_t i = 0; i < m.positions.size(); ++i) {
-    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
-    sum[key(m.positions[i])] += n;
+  struct Hash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+      h ^= static_cast<std::uint64_t>(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+      h ^= static_cast<std::uint64_t>(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+      return static_cast<std::size_t>(h ^ (h >> 31));
+    }
+  };
+  const std::size_t n = m.positions.size();
+  std::unordered_map<Key, std::uint32_t, Hash> slot;
+  slot.reserve(n);
+  std::vector<Vec3> sum;
+  std::vector<std::uint32_t> of(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    Vec3 p = m.positions[i];
+    Key k{std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)};
+    auto [it, added] = slot.try_emplace(k, static_cast<std::uint32_t>(sum.size()));
+    if (added) sum.push_back({});
+    of[i] = it->second;
+    sum[it->second] += i < m.normals.size() ? m.normals[i] : Vec3::Up();
   }
-  std::vector<Vec3> out(m.positions.size());
-  for (std::size_t i = 0; i < m.positions.size(); ++i) {
-    Vec3 n = sum[key(m.positions[i])];
-    out[i] = n.SqrLength() > 1e-12f ? n.Normalized() : Vec3::Up();
+  std::vector<Vec3> out(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    Vec3 s = sum[of[i]];
+    out[i] = s.SqrLength() > 1e-12f ? s.Normalized() : Vec3::Up();
   }
   return out;
 }
@@ -315,7 +336,7 @@ TextureCache::~TextureCache() {
 
 void TextureCache::Prefetch(const std::string& name) {
   if (name.empty() || named_.count(name) || reading_.count(name)) return;
-  reading_.emplace(name, ReadTextureLevels(name));
+  reading_.emplace(name, TakeOrReadTextureLevels(name));
 }
 
 void TextureCache::Load(const std::vector<std::string>& names) {
@@ -328,7 +349,7 @@ void TextureCache::Load(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (name.empty() || named_.count(name)) continue;
     auto r = reading_.find(name);
-    if (r == reading_.end()) r = reading_.emplace(name, ReadTextureLevels(name)).first;
+    if (r == reading_.end()) r = reading_.emplace(name, TakeOrReadTextureLevels(name)).first;
     // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
     TextureRead read = r->second.get();
     reading_.erase(r);

@@ -412,6 +412,40 @@ std::shared_future<TextureRead> ReadTextureLevels(const std::string& name, TaskP
   return result;
 }
 
+namespace {
+struct EarlyReads {
+  std::mutex mutex;
+  std::map<std::string, std::shared_future<TextureRead>, std::less<>> reads;
+};
+EarlyReads& Early() {
+  static EarlyReads early;
+  return early;
+}
+}  // namespace
+
+void PrefetchTextureLevels(const std::string& name) {
+  EarlyReads& e = Early();
+  std::lock_guard lock(e.mutex);
+  if (!e.reads.count(name)) e.reads.emplace(name, ReadTextureLevels(name));
+}
+
+std::shared_future<TextureRead> TakeOrReadTextureLevels(const std::string& name) {
+  {
+    EarlyReads& e = Early();
+    std::lock_guard lock(e.mutex);
+    if (auto it = e.reads.find(name); it != e.reads.end()) {
+      auto read = std::move(it->second);
+      e.reads.erase(it);
+      return read;
+    }
+  }
+  return ReadTextureLevels(name);
+}
+
+bool IsTextureSetting(const std::string& key, const std::string& value) {
+  return key.find("exture") != std::string::npos && CheckAssetPath(value).empty();
+}
+
 std::shared_ptr<Image2D> ReadTextureImage(const std::string& name, std::string* error) {
   if (IsProceduralTexture(name)) return BakedProceduralTexture(name);
   return LoadImageAsset(name, error);

@@ -41,6 +41,13 @@ struct TextureRead {
   std::string error;
 };
 std::shared_future<TextureRead> ReadTextureLevels(const std::string& name, TaskPool& pool = Workers());
+/// Starts ReadTextureLevels before there is a renderer to ask (the game's start, while its
+/// window opens); the renderer's first ask for that name takes the read over.
+void PrefetchTextureLevels(const std::string& name);
+/// The read PrefetchTextureLevels started for name, handed over once; else a new read.
+std::shared_future<TextureRead> TakeOrReadTextureLevels(const std::string& name);
+/// Whether a scene setting (key and value) names a texture the renderer will load.
+bool IsTextureSetting(const std::string& key, const std::string& value);
 /// Reads an image file under assets/ (PNG, JPEG, TGA, BMP) of at most 4096 x 4096 pixels.
 std::shared_ptr<Image2D> LoadImageAsset(const std::string& assetPath, std::string* error = nullptr);
 /// A texture by name, procedural (baked) or asset path, read afresh: the renderer uploads it and

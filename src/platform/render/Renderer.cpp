@@ -783,7 +783,7 @@ RenderModule::RenderModule(Window* window) : window_(window) {}
 void RenderModule::OnSceneParsed(const SceneDocument& doc) {
   // Only a hint: a texture missed here is read when the preload reaches it.
   ForEachString(doc.root, [&](const std::string& key, const std::string& value) {
-    if (key.find("exture") != std::string::npos && CheckAssetPath(value).empty()) renderer_.PrefetchTexture(value);
+    if (IsTextureSetting(key, value)) renderer_.PrefetchTexture(value);
   });
 }
 

@@ -2,12 +2,20 @@
 // damaged or hostile files are refused with a message naming the file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <map>
+#include <optional>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GltfModel.h"
 #include "platform/core/Paths.h"
+#include "platform/core/TaskPool.h"
 #include "platform/render/ProceduralTextures.h"
 
 namespace fd {
@@ -160,6 +168,138 @@ TEST(GltfModel, CommittedModelsLoadWithinTheLimits) {
   std::string error;
   EXPECT_FALSE(GetMesh("models/Bed.glb#999", &error));
   EXPECT_NE(error.find("primitives"), std::string::npos) << error;
+}
+
+// ---- Models read on the worker pool ------------------------------------------------------
+
+// An assets folder of its own, so the process-wide model table has never seen its files.
+class GltfModelPool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("fd-gltf-pool-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "models");
+    paths::SetAssetDir(dir_.string());
+  }
+  void TearDown() override {
+    paths::SetAssetDir("");
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& assetPath, const std::string& bytes) {
+    std::ofstream(dir_ / assetPath, std::ios::binary) << bytes;
+  }
+  std::filesystem::path dir_;
+};
+
+void ExpectSameModel(const GltfModel& a, const GltfModel& b, const std::string& what) {
+  ASSERT_EQ(a.primitives.size(), b.primitives.size()) << what;
+  for (std::size_t i = 0; i < a.primitives.size(); ++i) {
+    const GltfPrimitive& p = a.primitives[i];
+    const GltfPrimitive& q = b.primitives[i];
+    EXPECT_EQ(p.materialName, q.materialName) << what << " #" << i;
+    EXPECT_EQ(p.baseColor, q.baseColor) << what << " #" << i;
+    EXPECT_EQ(p.roughness, q.roughness) << what << " #" << i;
+    EXPECT_EQ(p.texture, q.texture) << what << " #" << i;
+    EXPECT_EQ(p.mesh->positions, q.mesh->positions) << what << " #" << i;
+    EXPECT_EQ(p.mesh->normals, q.mesh->normals) << what << " #" << i;
+    EXPECT_EQ(p.mesh->uvs, q.mesh->uvs) << what << " #" << i;
+    EXPECT_EQ(p.mesh->indices, q.mesh->indices) << what << " #" << i;
+  }
+}
+
+TEST_F(GltfModelPool, EveryCommittedModelReadOnThePoolEqualsItParsedInlineAndIsMadeOnce) {
+  // Every model the game ships, prefetched on four workers while three threads ask for all of
+  // them in different orders: each path gives one model, equal to the file parsed inline.
+  const auto shipped = std::filesystem::path(FIVEDAYS_SOURCE_DIR) / "assets" / "models";
+  std::vector<std::string> paths;
+  std::map<std::string, std::string> bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+    if (entry.path().extension() != ".glb") continue;
+    std::string assetPath = "models/" + entry.path().filename().string();
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes[assetPath].assign(std::istreambuf_iterator<char>(in), {});
+    Write(assetPath, bytes[assetPath]);
+    paths.push_back(assetPath);
+  }
+  ASSERT_GE(paths.size(), 30u);
+  TaskPool pool(4);
+  for (const std::string& p : paths) PrefetchGltfModel(p, pool);
+  std::vector<std::map<std::string, std::shared_ptr<const GltfModel>>> seen(3);
+  std::vector<std::thread> askers;
+  for (std::size_t t = 0; t < seen.size(); ++t)
+    askers.emplace_back([&, t] {
+      for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& p = paths[t == 1 ? paths.size() - 1 - i : (i + t * 7) % paths.size()];
+        seen[t][p] = GetGltfModel(p);
+      }
+    });
+  for (std::thread& t : askers) t.join();
+  for (const std::string& p : paths) {
+    std::string error;
+    auto inline_ = ParseGltfModel(bytes[p], p, &error);
+    ASSERT_TRUE(inline_) << error;
+    ASSERT_TRUE(seen[0][p]) << p;
+    for (const auto& s : seen) EXPECT_EQ(s.at(p), seen[0][p]) << p << " was made twice";
+    EXPECT_EQ(GetGltfModel(p), seen[0][p]) << p;
+    ExpectSameModel(*seen[0][p], *inline_, p);
+  }
+}
+
+TEST_F(GltfModelPool, AFailingModelGivesItsOwnErrorPrefetchedOrNotAndIsReadAgainOnceFixed) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> bytes;  // none: no file
+    std::string says;
+  };
+  const std::string good = MakeGlb();
+  const std::vector<Case> cases = {
+      {"models/Missing.glb", std::nullopt, "models/Missing.glb: no such model file"},
+      {"models/Cut.glb", good.substr(0, good.size() - 10), ""},
+      {"models/Text.glb", std::string(40, 'x'), ""},
+      {"models/Loop.glb", MakeGlb([](json& d) { d["nodes"][0]["children"] = {0}; }), ""},
+  };
+  TaskPool pool(2);
+  for (bool prefetched : {true, false}) {
+    for (const Case& c : cases) {
+      std::string path = std::string(c.path).insert(7, prefetched ? "P" : "I");
+      std::string expected = c.says.empty() ? "" : path + c.says.substr(std::string(c.path).size());
+      if (c.bytes) {
+        Write(path, *c.bytes);
+        ASSERT_FALSE(ParseGltfModel(*c.bytes, path, &expected)) << path;
+      }
+      if (prefetched) PrefetchGltfModel(path, pool);
+      std::string error;
+      EXPECT_FALSE(GetGltfModel(path, &error)) << path;
+      EXPECT_EQ(error, expected) << path;
+      EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+      // Asked again, it is read again and fails the same way; mended, it loads.
+      error.clear();
+      EXPECT_FALSE(GetGltfModel(path, &error)) << path;
+      EXPECT_EQ(error, expected) << path;
+      Write(path, good);
+      error.clear();
+      EXPECT_TRUE(GetGltfModel(path, &error)) << path << ": " << error;
+    }
+  }
+}
+
+TEST_F(GltfModelPool, APoolTaskAskingForAModelStillQueuedBehindItMakesItInsteadOfWaiting) {
+  // One worker: the prefetch sits behind the task that asks for it. Waiting for it would hang
+  // this test; the asker makes the model itself and the prefetch finds it made.
+  Write("models/Tri.glb", MakeGlb());
+  TaskPool pool(1);
+  std::promise<void> gate;
+  std::promise<std::shared_ptr<const GltfModel>> got;
+  pool.Post([&, open = gate.get_future().share()] {
+    open.wait();
+    got.set_value(GetGltfModel("models/Tri.glb"));
+  });
+  PrefetchGltfModel("models/Tri.glb", pool);
+  gate.set_value();
+  auto model = got.get_future().get();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(GetGltfModel("models/Tri.glb"), model);
 }
 
 }  // namespace
