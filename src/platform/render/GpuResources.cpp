@@ -324,7 +324,7 @@ TextureCache::TextureCache() {
   white_ = Upload(w, false);
   TextureLevels one;
   one.levels.push_back(w);
-  whiteSlot_.array = UploadArray({&one}, false);
+  whiteSlot_ = {UploadArray({&one}, false), -1.0f};
 }
 
 TextureCache::~TextureCache() {

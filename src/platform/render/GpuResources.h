@@ -66,10 +66,12 @@ class MeshCache {
   std::unordered_map<const MeshData*, Entry> entries_;
 };
 
-/// Where a material's texture lives: a layer of a 2D array texture.
+/// Where a material's texture lives: a layer of a 2D array texture. Layer -1 is white: the
+/// lit shaders read no texel for it, so any array may be bound.
 struct TextureSlot {
   GLuint array = 0;
   float layer = 0;
+  bool white() const { return layer < 0; }
   bool operator==(const TextureSlot&) const = default;
 };
 
@@ -92,6 +94,7 @@ class TextureCache {
   /// The texture of a 2D image, uploaded again when its version or size changed.
   GLuint Get(const Image2D& image, int frame);
   GLuint white() const { return white_; }
+  TextureSlot whiteSlot() const { return whiteSlot_; }
   /// Drops image textures not used for a while.
   void Trim(int frame);
 

@@ -384,7 +384,7 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
   // Then by program and texture array, which is what binds cost; the runs of one array nearest
   // first and front to back inside, so the depth test rejects what is hidden before shading.
   std::unordered_map<std::uint64_t, float> nearest;
-  auto array = [&](const Group& g) { return items[g.first].texture.array; };
+  auto array = [&](const Group& g) { return items[g.first].texture.white() ? 0u : items[g.first].texture.array; };
   auto bucket = [&](const Group& g) { return (static_cast<std::uint64_t>(g.variant) << 32) | array(g); };
   for (const Group& g : groups) {
     auto [it, fresh] = nearest.emplace(bucket(g), g.distance);
@@ -397,12 +397,14 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     if (array(x) != array(y)) return array(x) < array(y);
     return x.distance < y.distance;
   });
-  // A program's draws start with the array the one before ended with, which saves its bind.
+  // A program's draws start with the array the one before ended with, which saves its bind
+  // (white draws take any array).
   GLuint carry = 0;
   for (auto from = groups.begin(); from != groups.end();) {
     auto to = std::find_if(from, groups.end(), [&](const Group& g) { return g.variant != from->variant; });
-    std::stable_partition(from, to, [&](const Group& g) { return array(g) == carry; });
-    carry = array(*(to - 1));
+    std::stable_partition(from, to, [&](const Group& g) { return array(g) == carry || array(g) == 0; });
+    for (auto g = from; g != to; ++g)
+      if (array(*g)) carry = array(*g);
     from = to;
   }
 }
@@ -451,6 +453,14 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
   const Material* lastMaterial = nullptr;
   GLuint lastProgram = 0, lastVao = 0;
   LightSet lastLights;
+  // White draws keep whatever array is bound; before any is, the first one a later draw needs.
+  GLuint anyArray = textures->whiteSlot().array;
+  bool arrayBound = false;
+  for (const Group& g : groups)
+    if (!items[g.first].texture.white()) {
+      anyArray = items[g.first].texture.array;
+      break;
+    }
   bool cw = true;
   glFrontFace(GL_CW);
   for (const Renderer::Impl::Group& g : groups) {
@@ -480,7 +490,9 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
         glUniform4f(p.uv, it.look[3], it.look[4], 0, 0);
         lastMaterial = it.material;
       }
-      gl.BindTexture(0, it.texture.array, GL_TEXTURE_2D_ARRAY);
+      if (!it.texture.white()) gl.BindTexture(0, anyArray = it.texture.array, GL_TEXTURE_2D_ARRAY);
+      else if (!arrayBound) gl.BindTexture(0, anyArray, GL_TEXTURE_2D_ARRAY);
+      arrayBound = true;
     }
     lastProgram = program;
     if (it.mesh->vao != lastVao) {

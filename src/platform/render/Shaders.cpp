@@ -121,6 +121,8 @@ void AddLight(vec3 N, vec3 V, vec3 L, vec3 color, float shininess, inout vec3 di
 
 void main() {
   vec4 tex = texture(uMainTex, vec3(vUv, vLayer));
+  // Layer -1: no texture, white whatever array is bound, so such draws need no bind.
+  tex = vLayer < 0.0 ? vec4(1.0) : tex;
   vec3 albedo = tex.rgb * tex.rgb * uColor.rgb * uColor.rgb;
   vec3 N = normalize(vNormal);
   // Hemisphere ambient: faces turned up catch a little more of the room's stray light, so no

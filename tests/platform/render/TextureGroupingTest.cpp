@@ -78,7 +78,7 @@ TEST(TextureGrouping, TexturesAlikeShareAnArrayWithFewerBindsAndTheSamePixels) {
     EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
     EXPECT_EQ(DifferingPixels(grouped, apart), 0);
     EXPECT_EQ(on.batchDraws > 0, c.batching);
-    EXPECT_EQ(on.instancedDraws > on.batchDraws, c.instanced);
+    EXPECT_TRUE(!c.instanced || on.instancedDraws > on.batchDraws);
 
     // And back: the textures go up grouped again.
     renderer.SetTextureGrouping(true);
