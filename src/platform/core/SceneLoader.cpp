@@ -50,12 +50,14 @@ class Expander {
   Expander(const TypeRegistry& types, const std::string& root, std::size_t sceneValues)
       : types_(types), root_(root), weight_(sceneValues) {}
 
-  Json ExpandScene(const Json& doc) {
+  // Takes the parsed file apart as it goes: its values are moved into the expanded tree, not
+  // copied (copying the house's tree was half of its parse).
+  Json ExpandScene(Json& doc) {
     if (!doc.is_object()) Fail("", "a scene file must be a JSON object");
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (!kTopKeys.count(it.key())) Fail("/" + it.key(), "unknown top-level member '" + it.key() + "'");
     if (!doc.contains("objects")) Fail("/objects", "a scene needs an \"objects\" list");
-    const Json& objects = doc["objects"];
+    Json& objects = doc["objects"];
     if (!objects.is_array()) Fail("/objects", "expected a list of objects");
     if (doc.contains("name") && !doc["name"].is_string()) Fail("/name", "expected a string");
     if (doc.contains("name") && HasControl(doc["name"].get_ref<const std::string&>()))
@@ -63,7 +65,7 @@ class Expander {
     if (doc.contains("settings") && !doc["settings"].is_object()) Fail("/settings", "expected an object");
     Json out = Json::object();
     out["name"] = doc.value("name", std::string("Scene"));
-    out["settings"] = doc.contains("settings") ? doc["settings"] : Json::object();
+    out["settings"] = doc.contains("settings") ? std::move(doc["settings"]) : Json::object();
     Json list = Json::array();
     for (std::size_t i = 0; i < objects.size(); ++i)
       list.push_back(Expand(objects[i], "", "/objects/" + std::to_string(i), 0));
@@ -114,34 +116,35 @@ class Expander {
   }
 
   // Merges an instance's or an override's members into a prefab object.
-  static void MergeChildren(Json& target, const Json& children) {
+  // Both move the patch's values into the target.
+  static void MergeChildren(Json& target, Json& children) {
     Json& mine = target["children"];
     if (!mine.is_array()) mine = Json::array();
-    for (const Json& ch : children) mine.push_back(ch);
+    for (Json& ch : children) mine.push_back(std::move(ch));
   }
 
-  static void MergeInto(Json& target, const Json& patch, bool withChildren = true) {
+  static void MergeInto(Json& target, Json& patch, bool withChildren = true) {
     for (auto it = patch.begin(); it != patch.end(); ++it) {
       const std::string& k = it.key();
       if (k == "prefab" || k == "overrides" || k == "id") continue;
       if (k == "components") {
         Json& mine = target["components"];
         if (!mine.is_array()) mine = Json::array();
-        for (const Json& pc : it.value()) {
+        for (Json& pc : it.value()) {
           bool merged = false;
           if (pc.is_object() && pc.contains("type"))
             for (Json& c : mine)
               if (c.is_object() && c.value("type", Json()) == pc["type"]) {
-                for (auto f = pc.begin(); f != pc.end(); ++f) c[f.key()] = f.value();
+                for (auto f = pc.begin(); f != pc.end(); ++f) c[f.key()] = std::move(f.value());
                 merged = true;
                 break;
               }
-          if (!merged) mine.push_back(pc);
+          if (!merged) mine.push_back(std::move(pc));
         }
       } else if (k == "children") {
         if (withChildren) MergeChildren(target, it.value());
       } else {
-        target[k] = it.value();
+        target[k] = std::move(it.value());
       }
     }
   }
@@ -179,7 +182,7 @@ class Expander {
     return prefabs_.emplace(rel, std::move(doc["object"])).first->second;
   }
 
-  Json Expand(const Json& in, const std::string& scope, const std::string& path, int prefabDepth) {
+  Json Expand(Json& in, const std::string& scope, const std::string& path, int prefabDepth) {
     CheckObjectShape(in, path);
     if (++count_ > SceneLoader::kMaxObjects) Fail(path, "more than " + std::to_string(SceneLoader::kMaxObjects) + " objects");
     Json o;
@@ -206,7 +209,7 @@ class Expander {
       if (in.contains("overrides")) {
         std::unordered_map<std::string, Local> local;
         IndexIds(base, 0, local);
-        std::vector<std::pair<Local, const Json*>> addChildren;
+        std::vector<std::pair<Local, Json*>> addChildren;
         for (auto it = in["overrides"].begin(); it != in["overrides"].end(); ++it) {
           auto found = local.find(it.key());
           if (found == local.end())
@@ -240,13 +243,8 @@ class Expander {
     return o;
   }
 
-  Json ExpandBody(const Json& in, const std::string& scope, const std::string& path, int prefabDepth,
+  Json ExpandBody(Json& in, const std::string& scope, const std::string& path, int prefabDepth,
                   const std::string& where) {
-    // Children are expanded one by one below; copying them here too would cost the subtree
-    // once per level.
-    Json o = Json::object();
-    for (auto it = in.begin(); it != in.end(); ++it)
-      if (it.key() != "children") o[it.key()] = it.value();
     if (in.contains("components")) {
       try {
         CheckComponents(in["components"], path + "/components");
@@ -255,14 +253,18 @@ class Expander {
         Fail(e.path(), "in " + where + ": " + e.problem());
       }
     }
-    if (in.contains("id")) {
-      std::string full = scope.empty() ? in["id"].get<std::string>() : scope + "/" + in["id"].get<std::string>();
+    // Children are expanded one by one below, each moved from where it stands.
+    Json o = Json::object();
+    for (auto it = in.begin(); it != in.end(); ++it)
+      if (it.key() != "children") o[it.key()] = std::move(it.value());
+    if (o.contains("id")) {
+      std::string full = scope.empty() ? o["id"].get<std::string>() : scope + "/" + o["id"].get<std::string>();
       o["id"] = full;
     }
     o["$scope"] = scope;
     if (in.contains("children")) {
       Json kids = Json::array();
-      const Json& ch = in["children"];
+      Json& ch = in["children"];
       for (std::size_t i = 0; i < ch.size(); ++i)
         kids.push_back(Expand(ch[i], scope, path + "/children/" + std::to_string(i), prefabDepth));
       o["children"] = std::move(kids);
