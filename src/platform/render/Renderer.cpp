@@ -59,7 +59,11 @@ Renderer::Impl::Impl() {
   textures = std::make_unique<TextureCache>();
   glGenBuffers(1, &frameUbo);
 
-  bool good = Lit(0).id != 0;
+  // The lit shader is checked here, but its variants are built for the scene's lights.
+  const int probe = LightSet::kMaxPoints << kPointShift;
+  bool good = Lit(probe).id != 0;
+  glDeleteProgram(lit[probe].id);
+  lit.erase(probe);
   for (int v = 0; v < 2; ++v) {
     DepthProgram& p = depth[v];
     p.id = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, v ? "#define INSTANCING\n" : "", false, "depth");

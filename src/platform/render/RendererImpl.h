@@ -179,7 +179,9 @@ struct Renderer::Impl {
   const LitProgram& Lit(int variant);
   LightSet LightsFor(const Bounds& bounds) const;
   /// Light counts are rounded up to few values, so few variants exist and all are built at load.
-  static int PaddedPoints(int n) { return n == 0 ? 0 : (n <= 2 ? 2 : LightSet::kMaxPoints); }
+  /// Every draw lights the most point lights, the missing ones black: a house draw nearly always
+  /// has them all, and one program a look instead of three saves ten megabytes of the driver's.
+  static int PaddedPoints(int) { return LightSet::kMaxPoints; }
   static int PaddedSpots(int n) { return n == 0 ? 0 : LightSet::kMaxSpots; }
   /// The variant bits of a draw's lights.
   static int LightBits(const LightSet& set);
