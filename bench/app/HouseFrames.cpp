@@ -1,7 +1,8 @@
 // What a frame of the house costs under Mesa llvmpipe at 1280 x 720, from every named spot:
 // wall time against a bare clear and swap (interleaved, so both see the same machine), and the
 // renderer's own counters (draw calls, binds, visible renderers). Run with LP_NUM_THREADS=2
-// (set here when missing) and SDL_VIDEODRIVER=offscreen.
+// (set here when missing) and SDL_VIDEODRIVER=offscreen; FIVEDAYS_QUALITY=0, 1 or 2 picks the
+// graphics preset (Medium when unset).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Gl.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "player/PlayerController.h"
@@ -57,6 +59,7 @@ struct HouseRig {
     if (!engine->LoadSceneNow(names::scene::kHouse, &error)) Fail(error);
     for (int i = 0; i < 60 * 40 && !(player = engine->activeScene()->FindWithTag(names::tag::kPlayer)); ++i) Frame();
     if (!player) Fail("the intro never handed over control");
+    if (const char* q = std::getenv("FIVEDAYS_QUALITY")) QualitySettings::SetQualityLevel(std::atoi(q));
   }
   void Frame() {
     engine->Step();
