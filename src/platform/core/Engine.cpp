@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Reflection.h"
+#include "platform/core/TaskPool.h"
 
 namespace fd {
 namespace {
@@ -149,7 +150,10 @@ void Engine::LoadSceneAsync(int index) {
   const SceneLoader* loader = &loader_;
   pending_ = PendingLoad{index,
                          std::async(std::launch::async,
-                                    [loader, p, err, pre = prefetches_] { return ParseAndPrefetch(*loader, p, pre, err.get()); }),
+                                    [loader, p, err, pre = prefetches_] {
+                                      YieldToTheFrameThread();
+                                      return ParseAndPrefetch(*loader, p, pre, err.get());
+                                    }),
                          err};
 }
 
@@ -162,7 +166,10 @@ void Engine::PrepareScene(int index) {
   const SceneLoader* loader = &loader_;
   prepared_ = PreparedScene{p,
                             std::async(std::launch::async,
-                                       [loader, p, err, pre = prefetches_] { return ParseAndPrefetch(*loader, p, pre, err.get()); }),
+                                       [loader, p, err, pre = prefetches_] {
+                                         YieldToTheFrameThread();
+                                         return ParseAndPrefetch(*loader, p, pre, err.get());
+                                       }),
                             err};
 }
 

@@ -1,11 +1,32 @@
 #include "platform/core/TaskPool.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace fd {
 
+void YieldToTheFrameThread() {
+#if defined(__linux__)
+  // Linux takes a thread id here and lets a thread lower its own priority. Only matters when
+  // the cores are all busy: then the frame thread, which the start waits on, runs first.
+  const id_t self = static_cast<id_t>(::gettid());
+  errno = 0;
+  int nice = ::getpriority(PRIO_PROCESS, self);
+  if (errno == 0 && nice < 10) ::setpriority(PRIO_PROCESS, self, 10);
+#endif
+}
+
 TaskPool::TaskPool(int threads) {
-  for (int i = 0; i < std::max(1, threads); ++i) threads_.emplace_back([this] { Work(); });
+  for (int i = 0; i < std::max(1, threads); ++i)
+    threads_.emplace_back([this] {
+      YieldToTheFrameThread();
+      Work();
+    });
 }
 
 TaskPool::~TaskPool() {

@@ -35,7 +35,12 @@ class TaskPool {
   std::vector<std::thread> threads_;
 };
 
-/// The process's pool: one thread per spare core, two to eight.
+/// Lowers the calling thread's priority below the frame thread's (workers and the scene
+/// reader call it once): on a machine whose cores are all busy the main thread goes first.
+void YieldToTheFrameThread();
+
+/// The process's pool: one thread per spare core, two to eight; its threads yield to the
+/// frame thread.
 TaskPool& Workers();
 
 }  // namespace fd
