@@ -8,6 +8,7 @@
 #include "interaction/RegisterInteraction.h"
 #include "interaction/RegisterItems.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/ControllerAsset.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
@@ -15,11 +16,13 @@
 #include "platform/core/Reflection.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Picture.h"
 #include "platform/input/InputDevices.h"
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/services/Ads.h"
+#include "platform/timeline/TimelineAsset.h"
 #include "platform/timeline/TimelinePlayer.h"
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
@@ -61,11 +64,21 @@ void AddStartPrefetches(Engine& engine) {
       if (IsTextureSetting(key, value)) PrefetchTextureLevels(value);
     });
   });
-  // Font::Default is guarded and makes no GL calls; the UI's first build would make it. On the
-  // parsing thread, which the engine waits for, so it never runs past the engine's end.
-  engine.AddScenePrefetch([](const SceneDocument&) {
+  // On the parsing thread, which the engine waits for, so none of it runs past the engine's end;
+  // all of it guarded and free of GL: the UI's fonts and pictures, the scene's animation
+  // controllers and timelines, which the build would otherwise read.
+  engine.AddScenePrefetch([](const SceneDocument& doc) {
     Font::Default(false);
     Font::Default(true);
+    BuiltInPictureAtlas();
+    ForEachString(doc.root, [](const std::string&, const std::string& value) {
+      try {
+        if (value.ends_with(".controller.json") && CheckAssetPath(value).empty()) LoadControllerAsset(value);
+        if (value.ends_with(".timeline.json") && CheckAssetPath(value).empty()) LoadTimelineAsset(value);
+      } catch (const SceneDataError&) {
+        // Not kept: the build reads the file again and reports it where the scene names it.
+      }
+    });
   });
 }
 

@@ -121,6 +121,8 @@ bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::stri
     return false;
   }
   Activate(std::move(scene));
+  // The parsed file is a big tree of small allocations: freed on a worker, not in the load.
+  Workers().Post([parsed = std::make_shared<SceneDocument>(std::move(*doc))] {});
   return true;
 }
 
