@@ -339,20 +339,24 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
 void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool litPass) {
   // Instancing merges renderers of one mesh whose instanced materials differ at most in colour
   // (the colour goes per instance); a depth pass takes no colour or texture, so there only the
-  // mesh counts. Such runs sort together, front to back inside. Mirrored poses run apart, as
-  // they turn the winding, but instanced all the same: one program less to bind. Textures of
-  // one array still run apart: a longer run could be given other lights than each part's own.
+  // mesh counts. Such runs sort together, by texture layer and front to back inside. Mirrored
+  // poses run apart, as they turn the winding, but instanced all the same: one program less to
+  // bind. The layers of one array share a run only where its lights are each layer's own.
   auto key = [litPass](const Item& x) {
     return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture.array : 0u,
-                           litPass ? x.texture.layer : 0.f,
                            litPass ? x.variant : 0, litPass ? x.look[0] : 0.f, litPass ? x.look[1] : 0.f,
                            litPass ? x.look[2] : 0.f, litPass ? x.look[3] : 0.f, litPass ? x.look[4] : 0.f);
   };
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     auto ka = key(a), kb = key(b);
     if (ka != kb) return ka < kb;
+    if (litPass && a.texture.layer != b.texture.layer) return a.texture.layer < b.texture.layer;
     return a.distance < b.distance;
   });
+  auto grow = [](Bounds& box, const Bounds& o) {
+    box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
+    box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
+  };
   groups.clear();
   for (std::size_t i = 0; i < items.size();) {
     const Item& a = items[i];
@@ -363,11 +367,24 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
       g.batch = true;
     } else if (a.material->enableInstancing) {
       const auto ka = key(a);
-      while (j < items.size() && key(items[j]) == ka) {
-        const Bounds& o = items[j].bounds;
-        box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
-        box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
-        ++j;
+      while (j < items.size() && key(items[j]) == ka) grow(box, items[j++].bounds);
+      if (litPass && items[j - 1].texture.layer != a.texture.layer) {
+        // Several layers: one run if the lights of the whole are those of each layer's part.
+        const LightSet whole = LightsFor(box);
+        std::size_t firstEnd = j;
+        for (std::size_t from = i; from < j;) {
+          std::size_t to = from + 1;
+          Bounds part = items[from].bounds;
+          while (to < j && items[to].texture.layer == items[from].texture.layer) grow(part, items[to++].bounds);
+          if (from == i) firstEnd = to;
+          if (!(LightsFor(part) == whole)) {
+            j = firstEnd;
+            box = items[i].bounds;
+            for (std::size_t k = i + 1; k < j; ++k) grow(box, items[k].bounds);
+            break;
+          }
+          from = to;
+        }
       }
       g = {i, j - i, true, instanceData.size() * sizeof(float)};
       for (std::size_t k = i; k < j; ++k) {
@@ -380,6 +397,7 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
       g.lights = g.batch ? batchLights[static_cast<std::size_t>(a.batch)] : LightsFor(box);
       g.variant = frameVariant | a.variant | (g.instanced || g.batch ? kInstancing : 0) | LightBits(g.lights);
       g.distance = a.distance;
+      for (std::size_t k = i + 1; k < j; ++k) g.distance = std::min(g.distance, items[k].distance);
     }
     groups.push_back(g);
     i = j;

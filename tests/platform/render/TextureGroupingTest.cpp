@@ -72,8 +72,9 @@ TEST(TextureGrouping, TexturesAlikeShareAnArrayWithFewerBindsAndTheSamePixels) {
     f.Keep(apart, std::string("texgroup_off_") + (c.batching ? "b" : "") + (c.instanced ? "i" : ""));
 
     EXPECT_LT(on.textureBinds, off.textureBinds);
-    // Textures of one array share a static batch; instanced runs keep to one texture.
+    // Textures of one array share a static batch, and an instanced run where the lights allow.
     if (c.batching) EXPECT_LT(on.drawCalls, off.drawCalls);
+    else if (c.instanced) EXPECT_LT(on.drawCalls, off.drawCalls);
     else EXPECT_EQ(on.drawCalls, off.drawCalls);
     EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
     EXPECT_EQ(DifferingPixels(grouped, apart), 0);
