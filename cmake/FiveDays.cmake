@@ -70,8 +70,8 @@ endfunction()
 function(fd_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE fd_options ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT
-      "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null;LP_NUM_THREADS=2;FIVEDAYS_HOME=${CMAKE_BINARY_DIR}/test-home")
+  target_link_libraries(${name} PRIVATE fd_options fd_test_defaults ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The drivers and the home folder come from fd_test_defaults, in the process itself: a list
+  # given here as ENVIRONMENT is spread over the property pairs by the discovery and reached no test.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -1,5 +1,6 @@
 #include "tests/support/TestWorld.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -9,7 +10,11 @@ namespace fd::test {
 
 TestWorld::TestWorld(std::function<void(Engine&)> install, float frameTime) {
   std::random_device rd;
-  home_ = std::filesystem::temp_directory_path() / ("fivedays-test-" + std::to_string(rd()) + std::to_string(rd()));
+  // Inside the process's test home, which goes at exit: a settings store that saves once more after
+  // this world is gone then leaves nothing behind in the temporary folder.
+  const char* parent = std::getenv("FIVEDAYS_HOME");
+  home_ = (parent && *parent ? std::filesystem::path(parent) : std::filesystem::temp_directory_path()) /
+          ("world-" + std::to_string(rd()) + std::to_string(rd()));
   std::filesystem::create_directories(home_);
   paths::SetHome(home_.string());
   GameClock().Reset();
