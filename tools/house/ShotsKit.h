@@ -3,8 +3,10 @@
 // house (or the menu) loaded, frames run at 60 a second, PNGs written into one folder, and the
 // player put on a spot. Header-only, one copy per tool.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/Platform.h"
 #include "names/Names.h"
@@ -27,6 +29,12 @@ class Shots {
   /// index `scene` (1 the house; negative: none yet). Null, with the reason printed, when that
   /// fails.
   static std::unique_ptr<Shots> Open(const std::string& out, int scene = fd::names::scene::kHouse) {
+    std::error_code made;
+    std::filesystem::create_directories(out, made);  // a missing folder is made, not refused at the first PNG
+    if (made) {
+      std::fprintf(stderr, "cannot make the folder %s: %s\n", out.c_str(), made.message().c_str());
+      return nullptr;
+    }
     fd::paths::SetHome(out + "/home");
     fd::names::RegisterLayers();
     fd::app::RegisterAllComponents();
