@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "house/DoorScript.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Renderer.h"
 #include "run/GameController.h"
@@ -39,11 +40,7 @@ int main(int argc, char** argv) {
   // Per room view: what its frame costs (FIVEDAYS_SHOTS_STATS=1 prints one line a view,
   // the median of 15 frames drawn and presented).
   bool stats = std::getenv("FIVEDAYS_SHOTS_STATS") != nullptr;
-  for (const fd::house::Spot& s : fd::house::kSpots) {
-    shots::Place(player, {s.at, s.yaw, s.pitch});
-    shots->Frames(3);
-    shots->Save(s.name);
-    if (!stats) continue;
+  auto printStats = [&](const char* name) {
     std::vector<double> ms;
     for (int i = 0; i < 15; ++i) {
       auto t0 = std::chrono::steady_clock::now();
@@ -55,8 +52,35 @@ int main(int argc, char** argv) {
     fd::RenderStats st = fd::LastFrameRenderStats();
     std::printf("view %-14s draws %4d instanced %3d batches %3d programs %3d textures %3d triangles %7d visible %4d "
                 "frame_ms %.2f\n",
-                s.name, st.drawCalls, st.instancedDraws, st.batchDraws, st.programBinds, st.textureBinds, st.triangles,
+                name, st.drawCalls, st.instancedDraws, st.batchDraws, st.programBinds, st.textureBinds, st.triangles,
                 st.visibleRenderers, ms[ms.size() / 2]);
+  };
+  for (const fd::house::Spot& s : fd::house::kSpots) {
+    shots::Place(player, {s.at, s.yaw, s.pitch});
+    shots->Frames(3);
+    shots->Save(s.name);
+    if (stats) printStats(s.name);
+  }
+  // The whole house at once: every room door swung open, seen down the corridor from each end
+  // (the walk's costliest views). The doors close again after.
+  {
+    const char* doors[] = {"livingDoor", "kitchenDoor", "bedroomDoor", "bathroomDoor", "studyDoor", "garageDoor"};
+    std::vector<std::pair<fd::SceneObject*, fd::Quat>> swung;
+    for (const char* id : doors)
+      if (auto* door = shots->Get<DoorScript>(id)) {
+        fd::SceneObject& d = door->gameObject();
+        swung.emplace_back(&d, d.localRotation());
+        d.SetLocalEulerAngles({0, door->degreeRotation, 0});  // as its own opening leaves it
+      }
+    for (const fd::house::Spot& s : {fd::house::Spot{"house_west", {0.6f, 0.87f, 9.0f}, 90, 0},
+                                     fd::house::Spot{"house_east", {18.4f, 0.87f, 9.0f}, -90, 0}}) {
+      shots::Place(player, {s.at, s.yaw, s.pitch});
+      shots->Frames(3);
+      shots->Save(s.name);
+      if (stats) printStats(s.name);
+    }
+    for (auto& [d, r] : swung) d->SetLocalRotation(r);
+    shots->Frames(2);
   }
   if (WifeIA* wife = WifeIA::instance.Get()) {
     // The Wife walking the corridor towards the player.
