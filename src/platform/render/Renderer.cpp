@@ -592,6 +592,13 @@ void Renderer::SetStaticBatching(bool on) {
   d.batchWorld = nullptr;
 }
 
+void Renderer::SetRestingBatching(bool on) {
+  Impl& d = *impl_;
+  d.restingBatching = on;
+  d.ReleaseBatches();
+  d.batchWorld = nullptr;
+}
+
 void Renderer::Preload(RenderWorld& world) {
   Impl& d = *impl_;
   if (!d.ok) return;

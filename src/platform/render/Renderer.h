@@ -35,6 +35,9 @@ class Renderer {
 
   /// Merges still renderers into static batches (on by default); off draws each on its own.
   void SetStaticBatching(bool on);
+  /// Lets renderers that may move but rest at the first frame (items, drawers) join those
+  /// batches until they first move (on by default).
+  void SetRestingBatching(bool on);
   /// Puts material textures alike (size, format, mips) into shared arrays, so their draws need
   /// one bind (on by default); off gives each texture an array of its own.
   void SetTextureGrouping(bool on);

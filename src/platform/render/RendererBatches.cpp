@@ -32,7 +32,7 @@ void Renderer::Impl::PrepareBatches(RenderWorld& world) {
   if (batchesDue || batchWorld != &world) {
     ReleaseBatches();
     batches.Build(world, LightSet::kMaxPoints, LightSet::kMaxSpots,
-                  [&](const std::string& texture) { return std::to_string(textures->Get(texture).array); });
+                  [&](const std::string& texture) { return std::to_string(textures->Get(texture).array); }, restingBatching);
     batchMeshes.resize(batches.batches().size());
     for (std::size_t i = 0; i < batchMeshes.size(); ++i) UploadBatch(i);
     batchWorld = &world;

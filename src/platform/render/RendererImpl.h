@@ -161,6 +161,7 @@ struct Renderer::Impl {
   std::vector<float> instanceData;
 
   bool batching = true;
+  bool restingBatching = true;
   bool batchesDue = false;                 // a scene was preloaded: plan at its first frame
   const RenderWorld* batchWorld = nullptr;  // what the plan was made from
   StaticBatches batches;

@@ -56,7 +56,7 @@ void StaticBatches::Clear() {
 }
 
 void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
-                          const std::function<std::string(const std::string&)>& textureGroup) {
+                          const std::function<std::string(const std::string&)>& textureGroup, bool resting) {
   Clear();
   // The lights as they stand now, one bit each (lights past 64 are left out of the split; the
   // renderer checks each frame's light lists anyway).
@@ -86,7 +86,7 @@ void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
   for (MeshRenderer* r : world.renderers()) {
     if (!r->isActiveAndEnabled() || r->IsBeingDestroyed()) continue;
     std::shared_ptr<const MeshData> mesh = r->meshShared();
-    if (!mesh || mesh->indices.empty() || !KeepsStill(*r)) continue;
+    if (!mesh || mesh->indices.empty() || (!resting && !KeepsStill(*r))) continue;
     std::shared_ptr<Material> m = r->sharedMaterial();
     if (m->color.a < 0.999f) continue;
     auto [at, fresh] = materialIndex.emplace(m.get(), materials_.size());

@@ -55,9 +55,11 @@ class StaticBatches {
   /// so one light list serves each as its own would. Groups of one stay unbatched, and so do
   /// instanced meshes that stand in several rooms (instancing draws them in one call already).
   /// Textures that textureGroup names alike may share a batch (the renderer's arrays: each
-  /// vertex says its layer); without it only one texture does.
+  /// vertex says its layer); without it only one texture does. With resting, renderers that
+  /// may move (items, drawers, puzzles) join too while they stand as planned; the first move
+  /// takes one out like any changed member.
   void Build(RenderWorld& world, int maxPoints, int maxSpots,
-             const std::function<std::string(const std::string&)>& textureGroup = {});
+             const std::function<std::string(const std::string&)>& textureGroup = {}, bool resting = false);
   void Clear();
   /// Drops members that changed since Build; returns the batches that lost members.
   std::vector<std::size_t> Refresh();

@@ -19,6 +19,9 @@ Renderer& RendererOf(RenderFixture& f) { return f.engine().Module<RenderModule>(
 
 int Differing(const Image2D& a, const Image2D& b) { return DifferingPixels(a, b); }
 
+// A component that does not say it keeps still: its object may move (an item, a drawer).
+class MayMove : public Component {};
+
 }  // namespace
 
 TEST(StaticBatching, MergesStillPropsIntoFewerDrawsWithTheSamePixels) {
@@ -79,4 +82,38 @@ TEST(StaticBatching, ARendererThatChangesLeavesItsBatch) {
     EXPECT_EQ(Differing(after, f.Frame()), 0);
     if (c.undo) c.undo(*o);
   }
+}
+
+// Props that may move join the batches while they rest as planned, and leave at their first move.
+TEST(StaticBatching, PropsThatMayMoveJoinWhileTheyRest) {
+  RenderFixture f(320, 180);
+  Scene& scene = f.LoadFile("BatchRoom.json");
+  for (const char* name : {"crateA1", "crateA2", "drumA4", "crateB1", "crateB2"}) {
+    SceneObject* o = scene.Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    o->AddComponent<MayMove>();
+  }
+  RendererOf(f).SetRestingBatching(false);
+  f.Step(2);
+  Image2D still = f.Frame();
+  RenderStats off = LastFrameRenderStats();
+
+  RendererOf(f).SetRestingBatching(true);
+  f.Step(1);
+  Image2D resting = f.Frame();
+  RenderStats on = LastFrameRenderStats();
+  f.Keep(resting, "batchroom_resting");
+  EXPECT_LT(on.drawCalls, off.drawCalls);
+  EXPECT_GT(on.batchDraws, off.batchDraws);
+  EXPECT_EQ(on.visibleRenderers, off.visibleRenderers);
+  EXPECT_EQ(Differing(resting, still), 0);
+
+  SceneObject* crate = scene.Find("crateA2");
+  crate->SetPosition(crate->position() + Vec3{-0.8f, 0.5f, 0});
+  f.Step(1);
+  Image2D moved = f.Frame();
+  EXPECT_GT(Differing(resting, moved), 20) << "the move shows";
+  RendererOf(f).SetStaticBatching(false);
+  f.Step(1);
+  EXPECT_EQ(Differing(moved, f.Frame()), 0);
 }
