@@ -137,16 +137,19 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
     shut.push_back(door->localRotation());
   }
   ASSERT_EQ(doors.size(), 6u);
-  // The batches the renderer would make (with its light list limits), planned with the doors
-  // shut; every batch keeps to the rooms of its members.
+  // The batches the renderer would make (with its light list limits, resting props too), planned
+  // with the doors shut; every batch keeps to the rooms of its members.
   StaticBatches batches;
-  batches.Build(*render, 4, 2);
+  batches.Build(*render, 4, 2, {}, true);
   std::uint64_t roomsBatched = 0;
   for (const auto& b : batches.batches()) {
     roomsBatched |= b.rooms;
     for (const auto& m : b.members) EXPECT_EQ(render->rooms().RoomsOf(m.bounds), b.rooms) << m.renderer->gameObject().name;
   }
   EXPECT_GE(std::popcount(roomsBatched), 5) << "the furnished rooms' props are batched";
+  int restingBatched = 0;
+  for (MeshRenderer* r : render->renderers()) restingBatched += !StaticBatches::KeepsStill(*r) && batches.BatchOf(r) >= 0;
+  EXPECT_GT(restingBatched, 10) << "items, drawers and puzzles at rest are batched too";
   for (SceneObject* door : doors)
     for (MeshRenderer* r : door->GetComponentsInChildren<MeshRenderer>()) EXPECT_LT(batches.BatchOf(r), 0) << "doors swing";
 
@@ -166,6 +169,7 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
     ASSERT_EQ(render->viewCamera(), camera);
     culledSomewhere += render->visibleRenderers().size() < render->renderers().size() ? 1 : 0;
 
+    batches.Refresh();  // as each frame does: a door that swung has left its batch
     const std::vector<char> batchSeen = batches.Seen(render->visibleRenderers());
     std::vector<Traced> scene = Trace(*render);
     Mat4 toWorld = render->viewProjection().Inverse();
