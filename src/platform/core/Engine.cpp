@@ -148,15 +148,7 @@ void Engine::LoadSceneAsync(int index) {
   }
   if (pending_) pending_->document.wait();
   auto err = std::make_shared<std::string>();
-  std::string p = *path;
-  const SceneLoader* loader = &loader_;
-  pending_ = PendingLoad{index,
-                         std::async(std::launch::async,
-                                    [loader, p, err, pre = prefetches_] {
-                                      YieldToTheFrameThread();
-                                      return ParseAndPrefetch(*loader, p, pre, err.get());
-                                    }),
-                         err};
+  pending_ = PendingLoad{index, StartParse(*path, err), err};
 }
 
 void Engine::PrepareScene(int index) {
@@ -164,15 +156,16 @@ void Engine::PrepareScene(int index) {
   if (!path) return;
   if (prepared_) prepared_->document.wait();
   auto err = std::make_shared<std::string>();
-  std::string p = *path;
+  prepared_ = PreparedScene{*path, StartParse(*path, err), err};
+}
+
+std::future<std::optional<SceneDocument>> Engine::StartParse(const std::string& path,
+                                                           std::shared_ptr<std::string> error) const {
   const SceneLoader* loader = &loader_;
-  prepared_ = PreparedScene{p,
-                            std::async(std::launch::async,
-                                       [loader, p, err, pre = prefetches_] {
-                                         YieldToTheFrameThread();
-                                         return ParseAndPrefetch(*loader, p, pre, err.get());
-                                       }),
-                            err};
+  return std::async(std::launch::async, [loader, path, error, pre = prefetches_] {
+    YieldToTheFrameThread();
+    return ParseAndPrefetch(*loader, path, pre, error.get());
+  });
 }
 
 void Engine::ServicePendingLoad() {

@@ -139,6 +139,8 @@ class Engine {
   /// Parses a scene file and starts its prefetches; safe on a worker thread.
   static std::optional<SceneDocument> ParseAndPrefetch(const SceneLoader& loader, const std::string& path,
                                                        const std::vector<ScenePrefetch>& prefetches, std::string* error);
+  /// Starts ParseAndPrefetch of path on a thread of its own, below the frame thread's priority.
+  std::future<std::optional<SceneDocument>> StartParse(const std::string& path, std::shared_ptr<std::string> error) const;
   void ServicePendingLoad();
 
   Options options_;

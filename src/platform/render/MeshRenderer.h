@@ -1,6 +1,7 @@
 #pragma once
 // Draws its object's MeshFilter mesh with a material, and tells the object's components when
 // it comes into or leaves the active camera's view.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@ struct Bounds {
   Vec3 min, max;
   Vec3 center() const { return (min + max) * 0.5f; }
   Vec3 extents() const { return (max - min) * 0.5f; }
+  /// Grows the box to take o in too.
+  void Grow(const Bounds& o) {
+    min = {std::min(min.x, o.min.x), std::min(min.y, o.min.y), std::min(min.z, o.min.z)};
+    max = {std::max(max.x, o.max.x), std::max(max.y, o.max.y), std::max(max.z, o.max.z)};
+  }
 };
 
 class RenderWorld;

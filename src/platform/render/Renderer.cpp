@@ -353,10 +353,6 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
     if (litPass && a.texture.layer != b.texture.layer) return a.texture.layer < b.texture.layer;
     return a.distance < b.distance;
   });
-  auto grow = [](Bounds& box, const Bounds& o) {
-    box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
-    box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
-  };
   groups.clear();
   for (std::size_t i = 0; i < items.size();) {
     const Item& a = items[i];
@@ -367,7 +363,7 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
       g.batch = true;
     } else if (a.material->enableInstancing) {
       const auto ka = key(a);
-      while (j < items.size() && key(items[j]) == ka) grow(box, items[j++].bounds);
+      while (j < items.size() && key(items[j]) == ka) box.Grow(items[j++].bounds);
       if (litPass && items[j - 1].texture.layer != a.texture.layer) {
         // Several layers: one run if the lights of the whole are those of each layer's part.
         const LightSet whole = LightsFor(box);
@@ -375,12 +371,12 @@ void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::
         for (std::size_t from = i; from < j;) {
           std::size_t to = from + 1;
           Bounds part = items[from].bounds;
-          while (to < j && items[to].texture.layer == items[from].texture.layer) grow(part, items[to++].bounds);
+          while (to < j && items[to].texture.layer == items[from].texture.layer) part.Grow(items[to++].bounds);
           if (from == i) firstEnd = to;
           if (!(LightsFor(part) == whole)) {
             j = firstEnd;
             box = items[i].bounds;
-            for (std::size_t k = i + 1; k < j; ++k) grow(box, items[k].bounds);
+            for (std::size_t k = i + 1; k < j; ++k) box.Grow(items[k].bounds);
             break;
           }
           from = to;

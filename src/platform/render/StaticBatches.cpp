@@ -13,11 +13,6 @@
 namespace fd {
 namespace {
 
-void Grow(Bounds& box, const Bounds& o) {
-  box.min = {std::min(box.min.x, o.min.x), std::min(box.min.y, o.min.y), std::min(box.min.z, o.min.z)};
-  box.max = {std::max(box.max.x, o.max.x), std::max(box.max.y, o.max.y), std::max(box.max.z, o.max.z)};
-}
-
 bool Reaches(Vec3 p, float range, const Bounds& b) {
   Vec3 q{Clamp(p.x, b.min.x, b.max.x), Clamp(p.y, b.min.y, b.max.y), Clamp(p.z, b.min.z, b.max.z)};
   return (p - q).SqrLength() < range * range;
@@ -156,7 +151,7 @@ void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
       b.rooms = key.first;
       b.bounds = c.members.front().bounds;
       for (const Member& m : c.members) {
-        Grow(b.bounds, m.bounds);
+        b.bounds.Grow(m.bounds);
         index_[m.renderer] = static_cast<int>(batches_.size());
       }
       b.members = std::move(c.members);
@@ -182,7 +177,7 @@ std::vector<std::size_t> StaticBatches::Refresh() {
     b.members.erase(gone, b.members.end());
     if (!b.members.empty()) {
       b.bounds = b.members.front().bounds;
-      for (const Member& m : b.members) Grow(b.bounds, m.bounds);
+      for (const Member& m : b.members) b.bounds.Grow(m.bounds);
     }
     changed.push_back(i);
   }
