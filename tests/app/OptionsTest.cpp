@@ -43,6 +43,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A home folder of a test's own in the temporary folder, gone when the test ends.
+struct ScratchHome {
+  fs::path path;
+  explicit ScratchHome(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+  }
+  ~ScratchHome() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
 // Starts the options over an options file in the world's home, as the game does at start.
 class OptionsRun {
  public:
@@ -341,8 +354,8 @@ TEST(PictureOptions, BrightnessChangesTheFinalPixels) {
   f.Step(1);
   float normal = test::MeanLuma(f.Frame(), 0, 0, 160, 90);
   {
-    OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-bright-" + std::to_string(::getpid())),
-                   {"brightness=1.8"}, f.window());
+    ScratchHome home("fd-bright");
+    OptionsRun run(f.engine(), home.path, {"brightness=1.8"}, f.window());
     EXPECT_FLOAT_EQ(QualitySettings::brightness(), 1.8f);
     f.Step(1);
     EXPECT_GT(test::MeanLuma(f.Frame(), 0, 0, 160, 90), normal + 5);
@@ -435,7 +448,8 @@ TEST(WindowOptions, VsyncAndFullscreenApplyLiveToTheWindow) {
   test::RenderFixture f(640, 360);
   if (!f.hasWindow()) GTEST_SKIP() << "no GL window here";
   Window& window = *f.window();
-  OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-window-" + std::to_string(::getpid())), {}, &window);
+  ScratchHome home("fd-window");
+  OptionsRun run(f.engine(), home.path, {}, &window);
   GameOptions& o = GameOptions::Get();
   // A software X server may have no swap control at all; then there is nothing to switch.
   bool swapControl = SDL_GL_SetSwapInterval(1) == 0;
@@ -714,7 +728,8 @@ TEST(OptionsScreenShots, AtBothSizes) {
       s.CreateObject("cam")->AddComponent<Camera>()->backgroundColor = {0.05f, 0.05f, 0.06f, 1};
       screen = s.CreateObject("Options")->AddComponent<OptionsScreen>();
     });
-    OptionsRun run(f.engine(), fs::temp_directory_path() / ("fd-shots-" + std::to_string(::getpid())), {}, f.window());
+    ScratchHome home("fd-shots");
+    OptionsRun run(f.engine(), home.path, {}, f.window());
     screen->Open();
     f.Step(2);
     Image2D first = f.Frame();

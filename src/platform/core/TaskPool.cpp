@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
+#include <set>
 
 #if defined(__linux__)
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
@@ -21,12 +24,74 @@ void YieldToTheFrameThread() {
 #endif
 }
 
+namespace {
+// Every live pool, so a fork can quiet them all. Leaked: a pool may outlive static teardown.
+struct PoolList {
+  std::mutex mutex;
+  std::set<TaskPool*> pools;
+};
+PoolList& Pools() {
+  static PoolList* list = new PoolList;
+  return *list;
+}
+}  // namespace
+
 TaskPool::TaskPool(int threads) {
+#if defined(__linux__)
+  static const int registered =
+      ::pthread_atfork(&TaskPool::BeforeFork, &TaskPool::AfterForkInParent, &TaskPool::AfterForkInChild);
+  (void)registered;
+#endif
+  {
+    std::lock_guard lock(Pools().mutex);
+    Pools().pools.insert(this);
+  }
+  Start(threads);
+}
+
+void TaskPool::Start(int threads) {
   for (int i = 0; i < std::max(1, threads); ++i)
     threads_.emplace_back([this] {
       YieldToTheFrameThread();
       Work();
     });
+}
+
+// A child of fork() has only the forking thread: a worker that held a pool's lock, or was
+// half-way through a task whose result someone waits for, would hang the child for good.
+// So the fork waits until every pool is idle and keeps the locks until it is done.
+void TaskPool::BeforeFork() {
+  Pools().mutex.lock();
+  for (TaskPool* p : Pools().pools) {
+    std::unique_lock lock(p->mutex_);
+    p->forking_ = true;
+    p->idle_.wait(lock, [p] { return p->running_ == 0; });
+    lock.release();  // held across the fork
+  }
+}
+
+void TaskPool::AfterForkInParent() {
+  for (TaskPool* p : Pools().pools) {
+    p->forking_ = false;
+    p->mutex_.unlock();
+    p->wake_.notify_all();
+  }
+  Pools().mutex.unlock();
+}
+
+void TaskPool::AfterForkInChild() {
+  // The locks and waits belong to threads that do not exist here: made afresh. The old
+  // threads' handles are left behind (joining or dropping them would touch dead threads).
+  new (&Pools().mutex) std::mutex;
+  for (TaskPool* p : Pools().pools) {
+    new (&p->mutex_) std::mutex;
+    new (&p->wake_) std::condition_variable;
+    new (&p->idle_) std::condition_variable;
+    p->forking_ = false;
+    const int threads = static_cast<int>(p->threads_.size());
+    new (&p->threads_) std::vector<std::thread>;
+    p->Start(threads);
+  }
 }
 
 TaskPool::~TaskPool() {
@@ -38,6 +103,8 @@ TaskPool::~TaskPool() {
   }
   wake_.notify_all();
   for (std::thread& t : threads_) t.join();
+  std::lock_guard lock(Pools().mutex);
+  Pools().pools.erase(this);
 }
 
 void TaskPool::Post(std::function<void()> task, bool urgent) {
@@ -53,13 +120,17 @@ void TaskPool::Work() {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stop_ || !urgent_.empty() || !queue_.empty(); });
+      wake_.wait(lock, [this] { return stop_ || (!forking_ && (!urgent_.empty() || !queue_.empty())); });
       if (stop_) return;
       auto& from = urgent_.empty() ? queue_ : urgent_;
       task = std::move(from.front());
       from.pop_front();
+      ++running_;
     }
     task();
+    task = nullptr;  // what the task holds goes before the pool counts it finished
+    std::lock_guard lock(mutex_);
+    if (--running_ == 0 && forking_) idle_.notify_all();
   }
 }
 

@@ -14,7 +14,8 @@ namespace fd {
 
 class TaskPool {
  public:
-  /// threads < 1 is taken as 1.
+  /// threads < 1 is taken as 1. A pool survives fork(): the fork waits until no task runs and
+  /// no worker holds the pool's lock, and the child starts threads of its own for the queue.
   explicit TaskPool(int threads);
   /// Drops tasks not started yet, waits for the running ones.
   ~TaskPool();
@@ -28,10 +29,16 @@ class TaskPool {
 
  private:
   void Work();
+  void Start(int threads);
+  static void BeforeFork();
+  static void AfterForkInParent();
+  static void AfterForkInChild();
   std::mutex mutex_;
-  std::condition_variable wake_;
+  std::condition_variable wake_, idle_;
   std::deque<std::function<void()>> urgent_, queue_;
   bool stop_ = false;
+  bool forking_ = false;  // no task starts while a fork waits for the running ones
+  int running_ = 0;
   std::vector<std::thread> threads_;
 };
 
