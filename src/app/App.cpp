@@ -16,6 +16,7 @@
 #include "app/ReplayFile.h"
 #include "app/ReplaySession.h"
 #include "names/Names.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -136,6 +137,8 @@ int Run(const Options& given) {
     engine.PrepareScene(o.scene);
   }
 
+  // The sound device opens while the window does.
+  std::future<std::unique_ptr<AudioDevice>> audioOpening = OpenAudioEarly(o);
   // The window before the platform: its GL context must exist before the renderer is made.
   if (!o.headless && o.checkScene.empty()) {
     window = std::make_unique<Window>();
@@ -152,7 +155,7 @@ int Run(const Options& given) {
 
   {
     LoadTimer t("platform");
-    InstallPlatform(engine, o, window.get());
+    InstallPlatform(engine, o, window.get(), audioOpening.valid() ? audioOpening.get() : nullptr);
   }
   // Before the first frame, so nothing is ever drawn or heard with other options.
   StartOptions(engine, o, window.get());

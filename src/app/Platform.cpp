@@ -82,9 +82,28 @@ void AddStartPrefetches(Engine& engine) {
   });
 }
 
+namespace {
+bool Headless(const Options& options) { return options.headless || !options.checkScene.empty(); }
+
+AudioOptions AudioOptionsOf(const Options& options) {
+  AudioOptions audio;
+  audio.enabled = !Headless(options);
+  return audio;
+}
+}  // namespace
+
+std::future<std::unique_ptr<AudioDevice>> OpenAudioEarly(const Options& options) {
+  if (Headless(options)) return {};
+  return std::async(std::launch::async, [audio = AudioOptionsOf(options)] { return std::make_unique<AudioDevice>(audio); });
+}
+
 void InstallPlatform(Engine& engine, const Options& options, Window* window) {
+  InstallPlatform(engine, options, window, nullptr);
+}
+
+void InstallPlatform(Engine& engine, const Options& options, Window* window, std::unique_ptr<AudioDevice> audio) {
   // Input first: devices are sampled before anything else in a frame.
-  bool headless = options.headless || !options.checkScene.empty();
+  bool headless = Headless(options);
   engine.AddModule(std::make_unique<InputDevices>(!headless));
   InstallPhysics(engine);
   InstallNav(engine);
@@ -93,9 +112,8 @@ void InstallPlatform(Engine& engine, const Options& options, Window* window) {
   // The renderer publishes the frame's camera view in its late phase; the sound listener and
   // the UI's world-space canvases use it, so they come after.
   InstallRender(engine, window);
-  AudioOptions audio;
-  audio.enabled = !headless;
-  InstallAudio(engine, audio);
+  if (audio) engine.AddModule(std::move(audio));
+  InstallAudio(engine, AudioOptionsOf(options));
   InstallUi(engine);
   InstallAds(engine, options.ads, headless);
 }
