@@ -79,6 +79,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fd_bake: the house: %s (its navigation mesh not baked)\n", error.c_str());
       ++failed;
     }
+    // The scenes' expanded trees go into the folder too (the house's with its load above), so a
+    // first run reads no scene JSON either.
+    if (!engine.loader().Parse(std::string(names::scene::kMenuFile), &error)) {
+      std::fprintf(stderr, "fd_bake: the menu: %s (not baked)\n", error.c_str());
+      ++failed;
+    }
   }
   int meshes = 0;
   for (const auto& e : std::filesystem::directory_iterator(home / "cache", ec))

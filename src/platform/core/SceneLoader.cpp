@@ -1,15 +1,19 @@
 #include "platform/core/SceneLoader.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/BakedCache.h"
 #include "platform/core/FileReader.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneCache.h"
 #include "platform/core/SceneObject.h"
 
 namespace fd {
@@ -47,8 +51,9 @@ std::string ReadLimited(const std::string& root, const std::string& rel, FileKin
 /// Expands prefabs into one tree with scoped ids, checking shape as it goes.
 class Expander {
  public:
-  Expander(const TypeRegistry& types, const std::string& root, std::size_t sceneValues)
-      : types_(types), root_(root), weight_(sceneValues) {}
+  Expander(const TypeRegistry& types, const std::string& root, std::size_t sceneValues,
+           std::vector<scenecache::Input>* inputs)
+      : types_(types), root_(root), weight_(sceneValues), inputs_(inputs) {}
 
   // Takes the parsed file apart as it goes: its values are moved into the expanded tree, not
   // copied (copying the house's tree was half of its parse).
@@ -171,8 +176,9 @@ class Expander {
     Json doc;
     try {
       JsonCounts counts;
-      doc = ParseJsonLimited(ReadLimited(root_, rel, FileKind::Prefab), SceneLoader::kMaxDepth,
-                             SceneLoader::kMaxFileBytes, &counts);
+      std::string text = ReadLimited(root_, rel, FileKind::Prefab);
+      if (inputs_) inputs_->push_back({rel, baked::Checksum(text)});
+      doc = ParseJsonLimited(text, SceneLoader::kMaxDepth, SceneLoader::kMaxFileBytes, &counts);
       prefabValues_[rel] = counts.values;
     } catch (const SceneDataError& e) {
       Fail(path, "prefab '" + rel + "': " + (e.path().empty() ? "" : e.path() + ": ") + e.problem());
@@ -280,6 +286,7 @@ class Expander {
   std::set<std::string> stack_;
   std::size_t count_ = 0;
   int anon_ = 0;
+  std::vector<scenecache::Input>* inputs_;
 };
 
 /// Resolves ids while a scene is built.
@@ -359,15 +366,55 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
     if (error) *error = Printable(assetPath + ": " + e.problem(), 2000);
     return std::nullopt;
   }
-  return ParseText(text, assetPath, error);
+  // The expanded tree of this very file, made by this loader's format against these types, is
+  // used while every prefab it read is unchanged.
+  const std::uint64_t key = CacheKey(assetPath, text);
+  std::string payload;
+  if (baked::Read("scene", key, payload)) {
+    SceneDocument doc{assetPath, {}};
+    std::vector<scenecache::Input> inputs;
+    std::string why;
+    if (!scenecache::Decode(payload, doc.root, inputs, &why)) {
+      const std::string entry = baked::PathOf("scene", key);
+      log::Warning("cached scene " + entry + " is damaged (" + why + "); reading " + assetPath + " instead");
+      std::error_code ec;
+      std::filesystem::remove(entry, ec);
+    } else if (std::all_of(inputs.begin(), inputs.end(), [&](const scenecache::Input& in) {
+                 FileRead r = ReadFile(assetRoot_ + "/" + in.path, FileKind::Prefab, assetRoot_, in.path);
+                 return r && baked::Checksum(r.bytes) == in.checksum;
+               })) {
+      return doc;
+    }
+  }
+  std::vector<scenecache::Input> inputs;
+  auto doc = ParseText(text, assetPath, error, &inputs);
+  if (doc) baked::Write("scene", key, scenecache::Encode(doc->root, inputs));
+  return doc;
+}
+
+std::uint64_t SceneLoader::CacheKey(const std::string& assetPath, std::string_view text) const {
+  // What the expansion checks against: each type's name, whether it can be made, its settings.
+  std::string made = "scene " + std::to_string(scenecache::kFormat) + " " + assetPath + " " +
+                     std::to_string(text.size()) + " " + std::to_string(baked::Checksum(text));
+  for (const std::string& name : types_.Names()) {
+    const TypeInfo* info = types_.Find(name);
+    made += "|" + name + (info->create ? "+" : "-");
+    for (const FieldInfo& f : info->fields) made += " " + f.key;
+  }
+  return baked::Hash(made);
 }
 
 std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const std::string& file,
                                                     std::string* error) const {
+  return ParseText(text, file, error, nullptr);
+}
+
+std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const std::string& file, std::string* error,
+                                                    std::vector<scenecache::Input>* inputs) const {
   try {
     JsonCounts counts;
     Json doc = ParseJsonLimited(text, kMaxDepth, kMaxFileBytes, &counts);
-    Expander ex(types_, assetRoot_, counts.values);
+    Expander ex(types_, assetRoot_, counts.values, inputs);
     SceneDocument out{file, ex.ExpandScene(doc)};
     // Ids must be unique across the expanded tree.
     std::unordered_set<std::string> seen;

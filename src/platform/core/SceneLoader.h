@@ -17,17 +17,23 @@
 // refuses oversize or deeply nested files, non-finite or out-of-bounds numbers, duplicate
 // ids, unresolved references, prefab cycles, unknown types and fields, and asset paths that
 // leave the asset folder; the message names the file, the JSON path and the problem.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/JsonParse.h"
 
 namespace fd {
+
+namespace scenecache {
+struct Input;
+}
 
 class Engine;
 class Scene;
@@ -61,15 +67,22 @@ class SceneLoader {
   void SetCheckAssets(bool on) { checkAssets_ = on; }
   const std::string& assetRoot() const { return assetRoot_; }
 
-  /// Reads an asset-relative scene file; null with "file: path: problem" on failure.
+  /// Reads an asset-relative scene file; null with "file: path: problem" on failure. The expanded
+  /// tree is kept in the baked cache (SceneCache.h) and read from there while the file, every
+  /// prefab it expanded and the component types are unchanged; a damaged entry is reported once
+  /// and made again from the JSON.
   std::optional<SceneDocument> Parse(const std::string& assetPath, std::string* error) const;
-  /// Same for text already in memory; file names the source in messages.
+  /// Same for text already in memory, never cached; file names the source in messages.
   std::optional<SceneDocument> ParseText(std::string_view text, const std::string& file, std::string* error) const;
+  /// The cache entry's key of a scene file with these bytes.
+  std::uint64_t CacheKey(const std::string& assetPath, std::string_view text) const;
   /// Makes objects and components, sets their settings, resolves references and configures
   /// the scene's systems. Nothing is awoken; on failure the partial scene is dropped.
   bool Build(const SceneDocument& doc, Scene& into, std::string* error) const;
 
  private:
+  std::optional<SceneDocument> ParseText(std::string_view text, const std::string& file, std::string* error,
+                                         std::vector<scenecache::Input>* inputs) const;
   const TypeRegistry& types_;
   std::string assetRoot_;
   bool checkAssets_ = false;
