@@ -1,12 +1,15 @@
 #include "platform/render/GpuResources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
+#include "platform/core/TaskPool.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/Shaders.h"
 
@@ -154,6 +157,21 @@ std::vector<Vec3> SmoothNormals(const MeshData& m) {
   return out;
 }
 
+// What goes into a mesh's vertex buffer: position, normal, uv, smoothed normal.
+std::vector<float> Interleave(const MeshData& m) {
+  std::vector<Vec3> smooth = SmoothNormals(m);
+  std::vector<float> v;
+  v.reserve(m.positions.size() * 11);
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 p = m.positions[i];
+    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
+    Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2{};
+    Vec3 s = smooth[i];
+    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, s.x, s.y, s.z}) v.push_back(f);
+  }
+  return v;
+}
+
 }  // namespace
 
 MeshCache::~MeshCache() {
@@ -167,17 +185,44 @@ MeshCache::~MeshCache() {
 const GpuMesh& MeshCache::Get(const std::shared_ptr<const MeshData>& mesh) {
   auto it = entries_.find(mesh.get());
   if (it != entries_.end()) return it->second.gpu;
-  const MeshData& m = *mesh;
-  std::vector<Vec3> smooth = SmoothNormals(m);
-  std::vector<float> v;
-  v.reserve(m.positions.size() * 11);
-  for (std::size_t i = 0; i < m.positions.size(); ++i) {
-    Vec3 p = m.positions[i];
-    Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3::Up();
-    Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2{};
-    Vec3 s = smooth[i];
-    for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, s.x, s.y, s.z}) v.push_back(f);
+  return Upload(mesh, Interleave(*mesh));
+}
+
+void MeshCache::Load(const std::vector<std::shared_ptr<const MeshData>>& meshes) {
+  // Shared with the helpers, which may start after this returns and then find nothing left.
+  struct Work {
+    std::vector<std::shared_ptr<const MeshData>> meshes;
+    std::vector<std::vector<float>> arrays;
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::atomic<std::size_t> next{0};
+    void Run() {
+      for (std::size_t i; (i = next.fetch_add(1)) < meshes.size();) {
+        arrays[i] = Interleave(*meshes[i]);
+        done[i].store(true, std::memory_order_release);
+        done[i].notify_one();
+      }
+    }
+  };
+  auto work = std::make_shared<Work>();
+  std::unordered_set<const MeshData*> seen;
+  for (const auto& m : meshes)
+    if (m && !entries_.count(m.get()) && seen.insert(m.get()).second) work->meshes.push_back(m);
+  const std::size_t n = work->meshes.size();
+  if (n == 0) return;
+  work->arrays.resize(n);
+  work->done = std::make_unique<std::atomic<bool>[]>(n);
+  const int helpers = static_cast<int>(std::min<std::size_t>(Workers().threads(), n - 1));
+  for (int h = 0; h < helpers; ++h) Workers().Post([work] { work->Run(); }, true);
+  work->Run();
+  // Uploaded in the order given, as Get one by one would: the same buffer names.
+  for (std::size_t i = 0; i < n; ++i) {
+    work->done[i].wait(false, std::memory_order_acquire);
+    Upload(work->meshes[i], std::move(work->arrays[i]));
   }
+}
+
+const GpuMesh& MeshCache::Upload(const std::shared_ptr<const MeshData>& mesh, std::vector<float> v) {
+  const MeshData& m = *mesh;
   Entry e;
   e.data = mesh;
   glGenVertexArrays(1, &e.gpu.vao);

@@ -54,6 +54,9 @@ class MeshCache {
   explicit MeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}
   ~MeshCache();
   const GpuMesh& Get(const std::shared_ptr<const MeshData>& mesh);
+  /// Puts up every mesh not up yet: the vertex arrays made on the worker threads and this one,
+  /// the uploads here, in the order given.
+  void Load(const std::vector<std::shared_ptr<const MeshData>>& meshes);
   /// Points a mesh's per-instance attributes at a byte offset of the instance buffer.
   void PointInstances(const GpuMesh& mesh, std::size_t byteOffset);
 
@@ -62,6 +65,7 @@ class MeshCache {
     std::shared_ptr<const MeshData> data;  // keeps the pointer key valid
     GpuMesh gpu;
   };
+  const GpuMesh& Upload(const std::shared_ptr<const MeshData>& mesh, std::vector<float> vertices);
   GLuint instanceBuffer_;
   std::unordered_map<const MeshData*, Entry> entries_;
 };

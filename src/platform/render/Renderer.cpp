@@ -641,6 +641,11 @@ void Renderer::Preload(RenderWorld& world) {
       textureNames.push_back(r->drawnMaterial().mainTexture);
     }
   std::optional<LoadTimer> timer(std::in_place, "meshes and textures");
+  {
+    std::vector<std::shared_ptr<const MeshData>> meshes;
+    for (MeshRenderer* r : all) meshes.push_back(r->meshShared());
+    d.meshes->Load(meshes);
+  }
   for (MeshRenderer* r : all) {
     auto mesh = r->meshShared();
     if (!mesh) continue;
