@@ -117,8 +117,19 @@ double ReadNumber(const Json& v, const std::string& path, double lo, double hi) 
 static void ReadFloats(const Json& v, const std::string& path, float* out, std::size_t n, std::size_t n2 = 0) {
   if (!v.is_array() || (v.size() != n && v.size() != (n2 ? n2 : n)))
     Fail(path, "expected a list of " + std::to_string(n) + (n2 ? " or " + std::to_string(n2) : "") + " numbers, found " + Describe(v));
-  for (std::size_t i = 0; i < v.size(); ++i)
-    out[i] = static_cast<float>(ReadNumber(v[i], path + "/" + std::to_string(i), -kWorldBound, kWorldBound));
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    // The element's path only for a message: every position, rotation and scale of a scene
+    // comes through here.
+    const Json& e = v[i];
+    if (e.is_number()) {
+      double d = e.get<double>();
+      if (std::isfinite(d) && d >= -kWorldBound && d <= kWorldBound) {
+        out[i] = static_cast<float>(d);
+        continue;
+      }
+    }
+    out[i] = static_cast<float>(ReadNumber(e, path + "/" + std::to_string(i), -kWorldBound, kWorldBound));
+  }
 }
 
 void ReadFields(const TypeInfo& info, void* self, const Json& v, LoadContext& ctx, const std::string& path) {
