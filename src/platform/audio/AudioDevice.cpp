@@ -6,6 +6,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -35,7 +36,9 @@ AudioDevice::AudioDevice(AudioOptions options) : options_(options) {
     log::WarnOnce("audio-device", "no sound device could be opened; the game runs silent");
     return;
   }
-  attrs.insert(attrs.end(), {ALC_MONO_SOURCES, options_.maxVoices, ALC_STEREO_SOURCES, 16, 0});
+  // No effect sends: the game uses no effects, and every one of the library's voices would
+  // carry the send state (about 0.8 MB over its voice table).
+  attrs.insert(attrs.end(), {ALC_MONO_SOURCES, options_.maxVoices, ALC_STEREO_SOURCES, 16, ALC_MAX_AUXILIARY_SENDS, 0, 0});
   ALCcontext* ctx = alcCreateContext(dev, attrs.data());
   if (!ctx || !alcMakeContextCurrent(ctx)) {
     if (ctx) alcDestroyContext(ctx);

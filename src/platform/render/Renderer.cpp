@@ -64,29 +64,13 @@ Renderer::Impl::Impl() {
   bool good = Lit(probe).id != 0;
   glDeleteProgram(lit[probe].id);
   lit.erase(probe);
-  for (int v = 0; v < 2; ++v) {
-    DepthProgram& p = depth[v];
-    p.id = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, v ? "#define INSTANCING\n" : "", false, "depth");
-    good = good && p.id;
-    if (!p.id) continue;
-    p.model = glGetUniformLocation(p.id, "uModel");
-    p.light = glGetUniformLocation(p.id, "uLightMatrix");
-  }
   outlineProgram = BuildProgram(shaders::kOutlineVertex, shaders::kFlatFragment, "", true, "outline");
-  debugProgram = BuildProgram(shaders::kDebugVertex, shaders::kFlatFragment, "", true, "debug");
-  postProgram = BuildProgram(shaders::kPostVertex, shaders::kPostFragment, "", false, "post");
   overlayProgram = BuildProgram(shaders::kOverlayVertex, shaders::kOverlayFragment, "", false, "overlay");
-  good = good && outlineProgram && debugProgram && postProgram && overlayProgram;
+  good = good && outlineProgram && overlayProgram;
   if (outlineProgram) {
     outlineModel = glGetUniformLocation(outlineProgram, "uModel");
     outlineParams = glGetUniformLocation(outlineProgram, "uOutline");
     outlineColor = glGetUniformLocation(outlineProgram, "uColor");
-  }
-  if (debugProgram) debugColor = glGetUniformLocation(debugProgram, "uColor");
-  if (postProgram) {
-    postGamma = glGetUniformLocation(postProgram, "uGamma");
-    glUseProgram(postProgram);
-    glUniform1i(glGetUniformLocation(postProgram, "uScene"), 0);
   }
   if (overlayProgram) {
     overlayScreen = glGetUniformLocation(overlayProgram, "uScreen");
@@ -166,6 +150,46 @@ void Renderer::Impl::ApplyQuality() {
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
   if (hasAnisotropy) glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(std::max(1, q.anisotropy)));
+}
+
+const Renderer::Impl::DepthProgram& Renderer::Impl::Depth(bool instanced) {
+  if (!depthBuilt) {
+    depthBuilt = true;
+    for (int v = 0; v < 2; ++v) {
+      DepthProgram& p = depth[v];
+      p.id = BuildProgram(shaders::kDepthVertex, shaders::kDepthFragment, v ? "#define INSTANCING\n" : "", false, "depth");
+      if (!p.id) continue;
+      p.model = glGetUniformLocation(p.id, "uModel");
+      p.light = glGetUniformLocation(p.id, "uLightMatrix");
+    }
+  }
+  return depth[instanced ? 1 : 0];
+}
+
+GLuint Renderer::Impl::DebugProgram() {
+  if (!debugBuilt) {
+    debugBuilt = true;
+    debugProgram = BuildProgram(shaders::kDebugVertex, shaders::kFlatFragment, "", true, "debug");
+    if (debugProgram) debugColor = glGetUniformLocation(debugProgram, "uColor");
+  }
+  return debugProgram;
+}
+
+GLuint Renderer::Impl::PostProgram() {
+  if (!postBuilt) {
+    postBuilt = true;
+    postProgram = BuildProgram(shaders::kPostVertex, shaders::kPostFragment, "", false, "post");
+    if (postProgram) {
+      postGamma = glGetUniformLocation(postProgram, "uGamma");
+      // The frame's binds are tracked; leave the program that was in use.
+      GLint program = 0;
+      glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+      glUseProgram(postProgram);
+      glUniform1i(glGetUniformLocation(postProgram, "uScene"), 0);
+      glUseProgram(static_cast<GLuint>(program));
+    }
+  }
+  return postProgram;
 }
 
 const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
@@ -486,7 +510,7 @@ void Renderer::Impl::DrawGroups(const std::vector<Item>& items, const std::vecto
     GLuint program;
     GLint modelLoc, layerLoc = -1;
     if (depthOnly) {
-      const DepthProgram& p = depth[g.instanced ? 1 : 0];
+      const DepthProgram& p = Depth(g.instanced);
       program = p.id;
       modelLoc = p.model;
       gl.UseProgram(program);
@@ -672,6 +696,9 @@ void Renderer::Preload(RenderWorld& world) {
   lightBits.erase(std::unique(lightBits.begin(), lightBits.end()), lightBits.end());
   const bool shadows = sunShadow && QualitySettings::current().shadows;
   timer.emplace("lit shaders");
+  // The passes these settings draw from the first frame, built now rather than in a frame.
+  if (shadows) d.Depth(false);
+  if (std::fabs(QualitySettings::brightness() - 1.0f) >= 1e-3f) d.PostProgram();
   for (int look : looks)
     for (int bits : lightBits) d.Lit(d.frameVariant | (shadows ? Impl::kShadowDir : 0) | look | bits);
   d.frameLights.clear();

@@ -137,13 +137,18 @@ struct Renderer::Impl {
   std::unique_ptr<TextureCache> textures;
   GLuint frameUbo = 0;
   std::unordered_map<int, LitProgram> lit;  // by variant bits, built on first use
+  // Built on first use, as only some presets and settings draw them: each linked program keeps
+  // the driver's copy of its shaders for as long as it lives.
   DepthProgram depth[2];
+  bool depthBuilt = false;
   GLuint outlineProgram = 0;
   GLint outlineModel = -1, outlineParams = -1, outlineColor = -1;
   GLuint debugProgram = 0;
   GLint debugColor = -1;
+  bool debugBuilt = false;
   GLuint postProgram = 0;
   GLint postGamma = -1;
+  bool postBuilt = false;
   GLuint overlayProgram = 0;
   GLint overlayScreen = -1;
   GLuint emptyVao = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0, debugVao = 0, debugVbo = 0;
@@ -178,6 +183,10 @@ struct Renderer::Impl {
                    std::vector<Item>& casterOut);
   /// The lit program of a variant, compiled the first time it is asked for.
   const LitProgram& Lit(int variant);
+  /// The shadow map's depth programs (plain and instanced); ids 0 when they did not build.
+  const DepthProgram& Depth(bool instanced);
+  GLuint DebugProgram();
+  GLuint PostProgram();
   LightSet LightsFor(const Bounds& bounds) const;
   /// Light counts are rounded up to few values, so few variants exist and all are built at load.
   /// Every draw lights the most point lights, the missing ones black: a house draw nearly always

@@ -14,7 +14,7 @@ namespace fd {
 
 void Renderer::Impl::DrawDebug(RenderWorld& world) {
   const auto& batches = world.debugBatches();
-  if (batches.empty() || !debugProgram) return;
+  if (batches.empty() || !DebugProgram()) return;
   gl.UseProgram(debugProgram);
   glBindVertexArray(debugVao);
   glBindBuffer(GL_ARRAY_BUFFER, debugVbo);
@@ -121,7 +121,7 @@ void Renderer::Impl::DrawOutlines(RenderWorld& world, int targetW, int targetH) 
 }
 
 void Renderer::Impl::DrawPost(GLuint sceneTexture, int, int) {
-  gl.UseProgram(postProgram);
+  gl.UseProgram(PostProgram());
   gl.BindTexture(0, sceneTexture);
   glUniform1f(postGamma, 1.0f / QualitySettings::brightness());
   glDisable(GL_DEPTH_TEST);

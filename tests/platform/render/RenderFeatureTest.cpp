@@ -10,6 +10,7 @@
 #include "platform/render/Outline.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Renderer.h"
 #include "tests/platform/render/RenderFixture.h"
 
@@ -231,6 +232,30 @@ TEST(Brightness, FinalPassBrightensShadowsAndKeepsBlack) {
   QualitySettings::SetBrightness(1.0f);
   EXPECT_GT(PixelAt(bright, 80, 45).r, normal.r + 20);
   EXPECT_LT(PixelAt(bright, 2, 2).r, 3);
+}
+
+// Debug geometry first asked for after some frames (the nav mesh view) draws in its colour
+// over the scene and leaves the rest of the picture as it was.
+TEST(DebugGeometry, TrianglesAddedAfterTheFirstFramesDrawOverTheScene) {
+  RenderFixture f(160, 90);
+  Scene& scene = f.Build([](Scene& s) {
+    Dark();
+    AddShape(s, "grey", "box", {0, 0, 5}, {6, 3, 1}, {0.35f, 0.35f, 0.35f});
+    AddCamera(s, "cam", {0, 0, 0}, {0, 0, 0})->backgroundColor = {0, 0, 0, 1};
+  });
+  f.Step(2);
+  const Image2D before = f.Frame();
+  scene.System<RenderWorld>()->AddDebugTriangles({{-0.5f, -0.5f, 3}, {0, 0.5f, 3}, {0.5f, -0.5f, 3}}, {1, 0, 0, 1});
+  f.Step(1);
+  const Image2D after = f.Frame();
+  const Px centre = PixelAt(after, 80, 45);
+  EXPECT_GT(centre.r, 200);
+  EXPECT_LT(centre.g, 20);
+  // The box beside the triangle is drawn as before.
+  const Px side = PixelAt(before, 40, 45);
+  EXPECT_GT(side.r, 50);
+  EXPECT_EQ(PixelAt(after, 40, 45).r, side.r);
+  EXPECT_EQ(PixelAt(after, 40, 45).g, side.g);
 }
 
 // A render scale below 1 draws the 3D picture smaller and filters it up to the window: the
