@@ -137,10 +137,10 @@ TEST_F(RoomCulling, NoRendererARayFromTheCameraReachesIsCulled) {
     shut.push_back(door->localRotation());
   }
   ASSERT_EQ(doors.size(), 6u);
-  // The batches the renderer would make (with its light list limits, resting props too), planned
-  // with the doors shut; every batch keeps to the rooms of its members.
+  // The batches the renderer would make (with its light list limits, resting props and looks
+  // merged too), planned with the doors shut; every batch keeps to the rooms of its members.
   StaticBatches batches;
-  batches.Build(*render, 4, 2, {}, true);
+  batches.Build(*render, 4, 2, {}, true, true);
   std::uint64_t roomsBatched = 0;
   for (const auto& b : batches.batches()) {
     roomsBatched |= b.rooms;

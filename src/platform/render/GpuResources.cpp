@@ -244,7 +244,7 @@ const GpuMesh& MeshCache::Upload(const std::shared_ptr<const MeshData>& mesh, st
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                m.indices.data(), GL_STATIC_DRAW);
   e.gpu.indexCount = static_cast<GLsizei>(m.indices.size());
-  for (GLuint i = 0; i < 6; ++i) {
+  for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(4 + i);
     glVertexAttribDivisor(4 + i, 1);
   }
@@ -259,10 +259,11 @@ const GpuMesh& MeshCache::Upload(const std::shared_ptr<const MeshData>& mesh, st
 void MeshCache::PointInstances(const GpuMesh& mesh, std::size_t byteOffset) {
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-  // Per instance: the model matrix's four columns, the material's colour, its texture's layer.
-  for (GLuint i = 0; i < 6; ++i)
-    glVertexAttribPointer(4 + i, i < 5 ? 4 : 1, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
-                          reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
+  // Per instance: the model matrix's four columns, the material's colour, its texture's layer
+  // with the uv scale and tiling, and the highlight exponent, specular and emission.
+  for (GLuint i = 0; i < 7; ++i)
+    glVertexAttribPointer(4 + i, i < 5 ? 4 : 3, GL_FLOAT, GL_FALSE, kInstanceFloats * sizeof(float),
+                          reinterpret_cast<const void*>(byteOffset + (i < 6 ? i * 4 : 23) * sizeof(float)));
 }
 
 // ---- TextureCache -------------------------------------------------------------------

@@ -43,12 +43,13 @@ struct GpuMesh {
   GLsizei indexCount = 0;
 };
 
-/// Floats per instance in the instance buffer: a model matrix, a colour and a texture layer.
-inline constexpr int kInstanceFloats = 21;
+/// Floats per instance in the instance buffer: a model matrix, a colour, a texture layer with
+/// the uv scale and tiling, and the highlight exponent, specular and emission.
+inline constexpr int kInstanceFloats = 26;
 
 /// Meshes by MeshData, uploaded on first use; every mesh VAO also reads model matrices
-/// (locations 4 to 7), colours (location 8) and texture layers (location 9) per instance from
-/// the shared instance buffer.
+/// (locations 4 to 7), colours (location 8), texture layers with uv settings (location 9) and
+/// highlight and emission (location 10) per instance from the shared instance buffer.
 class MeshCache {
  public:
   explicit MeshCache(GLuint instanceBuffer) : instanceBuffer_(instanceBuffer) {}

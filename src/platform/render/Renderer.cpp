@@ -361,62 +361,83 @@ void Renderer::Impl::SetupLights(RenderWorld& world, Camera& cam, FrameBlock& bl
 }
 
 void Renderer::Impl::MakeGroups(std::vector<Item>& items, std::vector<Renderer::Impl::Group>& groups, bool litPass) {
-  // Instancing merges renderers of one mesh whose instanced materials differ at most in colour
-  // (the colour goes per instance); a depth pass takes no colour or texture, so there only the
-  // mesh counts. Such runs sort together, by texture layer and front to back inside. Mirrored
-  // poses run apart, as they turn the winding, but instanced all the same: one program less to
-  // bind. The layers of one array share a run only where its lights are each layer's own.
-  auto key = [litPass](const Item& x) {
+  // Instancing merges renderers of one mesh with instanced materials: colour, texture layer and
+  // look go per instance; a depth pass takes none of them, so there only the mesh counts. Such
+  // runs sort together, by look and layer and front to back inside. Mirrored poses run apart,
+  // as they turn the winding, but instanced all the same: one program less to bind.
+  const bool splitLooks = litPass && !mergeLooks;
+  auto key = [litPass, splitLooks](const Item& x) {
     return std::make_tuple(!x.material->enableInstancing, x.mesh, x.mirrored, litPass ? x.texture.array : 0u,
-                           litPass ? x.variant : 0, litPass ? x.look[0] : 0.f, litPass ? x.look[1] : 0.f,
-                           litPass ? x.look[2] : 0.f, litPass ? x.look[3] : 0.f, litPass ? x.look[4] : 0.f);
+                           litPass ? x.variant : 0, splitLooks ? x.look[0] : 0.f, splitLooks ? x.look[1] : 0.f,
+                           splitLooks ? x.look[2] : 0.f, splitLooks ? x.look[3] : 0.f, splitLooks ? x.look[4] : 0.f);
   };
+  auto lookOf = [](const Item& x) { return std::make_tuple(x.look[0], x.look[1], x.look[2], x.look[3], x.look[4]); };
   std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) {
     auto ka = key(a), kb = key(b);
     if (ka != kb) return ka < kb;
+    if (litPass && lookOf(a) != lookOf(b)) return lookOf(a) < lookOf(b);
     if (litPass && a.texture.layer != b.texture.layer) return a.texture.layer < b.texture.layer;
     return a.distance < b.distance;
   });
   groups.clear();
+  struct Part {
+    std::size_t from, to;
+    LightSet lights;
+  };
+  std::vector<Part> parts;
+  std::vector<Item> moved;
   for (std::size_t i = 0; i < items.size();) {
     const Item& a = items[i];
     std::size_t j = i + 1;
     Group g{i, 1, false, 0};
-    Bounds box = a.bounds;
+    LightSet runLights;
     if (a.batch >= 0) {
       g.batch = true;
     } else if (a.material->enableInstancing) {
       const auto ka = key(a);
-      while (j < items.size() && key(items[j]) == ka) box.Grow(items[j++].bounds);
-      if (litPass && items[j - 1].texture.layer != a.texture.layer) {
-        // Several layers: one run if the lights of the whole are those of each layer's part.
-        const LightSet whole = LightsFor(box);
-        std::size_t firstEnd = j;
+      while (j < items.size() && key(items[j]) == ka) ++j;
+      if (litPass) {
+        // Parts of one look and layer each keep the lights they would have on their own: the
+        // parts whose lights are the first part's make the run, the rest wait for the next.
+        parts.clear();
         for (std::size_t from = i; from < j;) {
           std::size_t to = from + 1;
           Bounds part = items[from].bounds;
-          while (to < j && items[to].texture.layer == items[from].texture.layer) part.Grow(items[to++].bounds);
-          if (from == i) firstEnd = to;
-          if (!(LightsFor(part) == whole)) {
-            j = firstEnd;
-            box = items[i].bounds;
-            for (std::size_t k = i + 1; k < j; ++k) box.Grow(items[k].bounds);
-            break;
-          }
+          while (to < j && lookOf(items[to]) == lookOf(items[from]) && items[to].texture.layer == items[from].texture.layer)
+            part.Grow(items[to++].bounds);
+          parts.push_back({from, to, LightsFor(part)});
           from = to;
         }
+        runLights = parts.front().lights;
+        if (!std::all_of(parts.begin(), parts.end(), [&](const Part& p) { return p.lights == runLights; })) {
+          moved.clear();
+          for (int pass = 0; pass < 2; ++pass)
+            for (const Part& p : parts)
+              if ((p.lights == runLights) == (pass == 0)) moved.insert(moved.end(), items.begin() + p.from, items.begin() + p.to);
+          std::copy(moved.begin(), moved.end(), items.begin() + i);
+          j = i;
+          for (const Part& p : parts)
+            if (p.lights == runLights) j += p.to - p.from;
+        }
       }
+      // Front to back whatever their looks, so the depth test rejects what is hidden.
+      if (litPass)
+        std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i), items.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const Item& x, const Item& y) { return x.distance < y.distance; });
       g = {i, j - i, true, instanceData.size() * sizeof(float)};
       for (std::size_t k = i; k < j; ++k) {
-        const Rgba c = items[k].material->color;
-        instanceData.insert(instanceData.end(), items[k].model.m, items[k].model.m + 16);
-        instanceData.insert(instanceData.end(), {c.r, c.g, c.b, c.a, items[k].texture.layer});
+        const Item& x = items[k];
+        const Rgba c = x.material->color;
+        instanceData.insert(instanceData.end(), x.model.m, x.model.m + 16);
+        instanceData.insert(instanceData.end(),
+                            {c.r, c.g, c.b, c.a, x.texture.layer, x.look[3], x.look[4], x.look[0], x.look[1], x.look[2]});
       }
     }
     if (litPass) {
-      g.lights = g.batch ? batchLights[static_cast<std::size_t>(a.batch)] : LightsFor(box);
-      g.variant = frameVariant | a.variant | (g.instanced || g.batch ? kInstancing : 0) | LightBits(g.lights);
-      g.distance = a.distance;
+      const Item& first = items[i];
+      g.lights = g.batch ? batchLights[static_cast<std::size_t>(first.batch)] : g.instanced ? runLights : LightsFor(first.bounds);
+      g.variant = frameVariant | first.variant | (g.instanced || g.batch ? kInstancing : 0) | LightBits(g.lights);
+      g.distance = first.distance;
       for (std::size_t k = i + 1; k < j; ++k) g.distance = std::min(g.distance, items[k].distance);
     }
     groups.push_back(g);
@@ -608,6 +629,13 @@ void Renderer::SetTextureGrouping(bool on) {
 void Renderer::SetStaticBatching(bool on) {
   Impl& d = *impl_;
   d.batching = on;
+  d.ReleaseBatches();
+  d.batchWorld = nullptr;
+}
+
+void Renderer::SetLookMerging(bool on) {
+  Impl& d = *impl_;
+  d.mergeLooks = on;
   d.ReleaseBatches();
   d.batchWorld = nullptr;
 }

@@ -38,6 +38,10 @@ class Renderer {
   /// Lets renderers that may move but rest at the first frame (items, drawers) join those
   /// batches until they first move (on by default).
   void SetRestingBatching(bool on);
+  /// Lets one instanced run or static batch serve materials that differ in look (highlight,
+  /// emission, uv settings) as well as colour, where the lights allow (on by default); off
+  /// splits them by look.
+  void SetLookMerging(bool on);
   /// Puts material textures alike (size, format, mips) into shared arrays, so their draws need
   /// one bind (on by default); off gives each texture an array of its own.
   void SetTextureGrouping(bool on);

@@ -1,5 +1,6 @@
 // Static batches on the GPU: one merged mesh per planned batch (see StaticBatches), drawn by
-// the instanced lit program as one instance with an identity model.
+// the instanced lit program as one instance with an identity model. Each vertex carries its
+// member's colour, texture layer and look, which instances carry otherwise.
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +11,7 @@
 namespace fd {
 namespace {
 
-constexpr int kBatchFloats = 13;  // position, normal, uv, colour, texture layer
+constexpr int kBatchFloats = 18;  // position, normal, uv, colour, layer and uv settings, highlight and emission
 
 void Release(GpuMesh& m) {
   if (m.vao) glDeleteVertexArrays(1, &m.vao);
@@ -32,7 +33,8 @@ void Renderer::Impl::PrepareBatches(RenderWorld& world) {
   if (batchesDue || batchWorld != &world) {
     ReleaseBatches();
     batches.Build(world, LightSet::kMaxPoints, LightSet::kMaxSpots,
-                  [&](const std::string& texture) { return std::to_string(textures->Get(texture).array); }, restingBatching);
+                  [&](const std::string& texture) { return std::to_string(textures->Get(texture).array); }, restingBatching,
+                  mergeLooks);
     batchMeshes.resize(batches.batches().size());
     for (std::size_t i = 0; i < batchMeshes.size(); ++i) UploadBatch(i);
     batchWorld = &world;
@@ -51,7 +53,6 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
   out.material = batches.materials()[b.members.front().material].material.get();
   out.texture = textures->Get(look.mainTexture);
   out.variant = look.IsKeywordEnabled(material_keys::kSpecularOff) ? kSpecularOff : 0;
-  LookOf(look, out.look);
 
   std::vector<float> v;
   std::vector<std::uint32_t> idx;
@@ -60,6 +61,8 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
     const Mat4& model = m.renderer->gameObject().localToWorld();
     const Rgba c = batches.materials()[m.material].color;
     const float layer = textures->Get(batches.materials()[m.material].texture).layer;
+    float l[5];
+    LookOf(*batches.materials()[m.material].material, l);
     // Normals as the lit shader turns them: by the model's rotation and scale, divided by the
     // squared scale (the inverse-transpose of a TRS matrix).
     Vec3 col[3], s2;
@@ -72,7 +75,8 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
       n = col[0] * (n.x / s2.x) + col[1] * (n.y / s2.y) + col[2] * (n.z / s2.z);
       n = n.SqrLength() > 0 ? n.Normalized() : Vec3::Up();
       Vec2 t = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2{};
-      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a, layer}) v.push_back(f);
+      for (float f : {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, c.a, layer, l[3], l[4], l[0], l[1], l[2]})
+        v.push_back(f);
     }
     // A mirrored pose turns the winding; the batch is drawn clockwise throughout.
     const float det = Dot(col[0], Cross(col[1], col[2]));
@@ -94,7 +98,7 @@ void Renderer::Impl::UploadBatch(std::size_t index) {
     GLuint location;
     GLint size;
     int offset;
-  } attributes[] = {{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {8, 4, 8}, {9, 1, 12}};
+  } attributes[] = {{0, 3, 0}, {1, 3, 3}, {2, 2, 6}, {8, 4, 8}, {9, 3, 12}, {10, 3, 15}};
   for (const auto& a : attributes) {
     glEnableVertexAttribArray(a.location);
     glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
@@ -150,7 +154,6 @@ void Renderer::Impl::AddBatchItems(RenderWorld& world, Vec3 eye) {
     Vec3 near{Clamp(eye.x, b.bounds.min.x, b.bounds.max.x), Clamp(eye.y, b.bounds.min.y, b.bounds.max.y),
               Clamp(eye.z, b.bounds.min.z, b.bounds.max.z)};
     Item it{nullptr, bm.material, &bm.gpu, bm.texture, bm.variant, false, Distance(eye, near), Mat4{}, {}};
-    std::copy(bm.look, bm.look + 5, it.look);
     it.bounds = b.bounds;
     it.batch = static_cast<int>(i);
     opaque.push_back(it);

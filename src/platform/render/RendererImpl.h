@@ -103,7 +103,7 @@ struct Renderer::Impl {
     float distance;
     Mat4 model;
     /// What the lit shader takes from the material besides its colour: highlight exponent,
-    /// specular, emission, world uv scale, uv tiling. Instanced runs share these; colours vary.
+    /// specular, emission, world uv scale, uv tiling. Instanced runs carry them per instance.
     float look[5];
     Bounds bounds{};
     int batch = -1;  // a static batch's merged mesh (into batchMeshes)
@@ -118,15 +118,14 @@ struct Renderer::Impl {
     float distance = 0;          // of its nearest item
     bool batch = false;          // a static batch: instanced program, its own one-instance buffer
   };
-  /// A static batch's merged mesh: world positions and normals, each member's colour per
-  /// vertex (location 8) and one identity model matrix per instance (locations 4 to 7), so the
-  /// instanced lit program draws it as it draws instances.
+  /// A static batch's merged mesh: world positions and normals, each member's colour, layer and
+  /// look per vertex (locations 8 to 10) and one identity model matrix per instance (locations 4
+  /// to 7), so the instanced lit program draws it as it draws instances.
   struct BatchMesh {
     GpuMesh gpu;
     Material* material = nullptr;  // the look; colours and texture layers come from the vertices
     TextureSlot texture;           // its array
     int variant = 0;
-    float look[5] = {};
   };
 
   GlState gl;
@@ -167,6 +166,7 @@ struct Renderer::Impl {
 
   bool batching = true;
   bool restingBatching = true;
+  bool mergeLooks = true;  // instanced runs and batches carry the look per instance / vertex
   bool batchesDue = false;                 // a scene was preloaded: plan at its first frame
   const RenderWorld* batchWorld = nullptr;  // what the plan was made from
   StaticBatches batches;

@@ -22,15 +22,18 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 #ifdef INSTANCING
+// Each instance (or batch vertex) its own colour and look, so one draw serves many materials.
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in vec4 aColor;
-layout(location = 9) in float aLayer;
+layout(location = 9) in vec3 aLayerUv;  // texture layer, world uv scale, mesh uv tiling
+layout(location = 10) in vec3 aParams;  // highlight exponent, specular, emission
 flat out vec4 vColor;
+flat out vec3 vParams;
 #else
 uniform mat4 uModel;
 uniform float uLayer;
-#endif
 uniform vec4 uUvParams;  // x: world uv scale (0: mesh uvs), y: mesh uv tiling
+#endif
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
@@ -39,10 +42,13 @@ void main() {
 #ifdef INSTANCING
   mat4 model = aModel;
   vColor = aColor;
-  vLayer = aLayer;
+  vParams = aParams;
+  vLayer = aLayerUv.x;
+  vec2 uvParams = aLayerUv.yz;
 #else
   mat4 model = uModel;
   vLayer = uLayer;
+  vec2 uvParams = uUvParams.xy;
 #endif
   vec4 world = model * vec4(aPosition, 1.0);
   mat3 m = mat3(model);
@@ -50,13 +56,13 @@ void main() {
   vec3 s2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
   vNormal = normalize(m * (aNormal / s2));
   vWorldPos = world.xyz;
-  if (uUvParams.x > 0.0) {
+  if (uvParams.x > 0.0) {
     // Map from world position on the face's main plane so walls and floors keep a steady scale.
     vec3 n = abs(vNormal);
     vec2 p = n.y > n.x && n.y > n.z ? world.xz : (n.x > n.z ? world.zy : world.xy);
-    vUv = p * uUvParams.x;
+    vUv = p * uvParams.x;
   } else {
-    vUv = aUv * uUvParams.y;
+    vUv = aUv * uvParams.y;
   }
   gl_Position = uProj * (uView * world);
 }
@@ -75,11 +81,13 @@ flat in float vLayer;
 uniform mediump sampler2DArray uMainTex;
 #ifdef INSTANCING
 flat in vec4 vColor;    // sRGB, each instance its own
+flat in vec3 vParams;
 #define uColor vColor
+#define uParams vParams
 #else
 uniform vec4 uColor;    // sRGB
-#endif
 uniform vec4 uParams;   // highlight exponent, specular, emission
+#endif
 #if NUM_POINTS > 0
 uniform vec4 uPointPos[NUM_POINTS];    // xyz, w: 1 / range
 uniform vec4 uPointColor[NUM_POINTS];  // rgb linear * intensity

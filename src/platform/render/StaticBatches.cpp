@@ -51,7 +51,8 @@ void StaticBatches::Clear() {
 }
 
 void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
-                          const std::function<std::string(const std::string&)>& textureGroup, bool resting) {
+                          const std::function<std::string(const std::string&)>& textureGroup, bool resting,
+                          bool looks) {
   Clear();
   // The lights as they stand now, one bit each (lights past 64 are left out of the split; the
   // renderer checks each frame's light lists anyway).
@@ -120,6 +121,8 @@ void StaticBatches::Build(RenderWorld& world, int maxPoints, int maxSpots,
       if (fresh) at->second = textureGroup(name);
       name = at->second;
     }
+    // Looks that go per vertex leave the texture and whether highlights are on (a shader switch).
+    if (looks) look = Look{std::get<0>(look), std::get<1>(look), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
     groups[{c.rooms, std::move(look)}][c.lights].push_back(std::move(c.member));
   }
 
@@ -197,3 +200,4 @@ int StaticBatches::BatchOf(const MeshRenderer* r) const {
 }
 
 }  // namespace fd
+

@@ -2,7 +2,7 @@
 // Static batching's plan, apart from GL so it can be checked headless. Renderers that keep
 // still (their object and its ancestors carry only components that say so, see
 // TypeBuilder::Still), are opaque, and share a look (texture, or the array it is a layer of, and
-// material settings other than colour) and the rooms of the floor plan they touch are merged into
+// material settings other than colour, or only whether highlights are on) and the rooms of the floor plan they touch are merged into
 // one draw; the renderer bakes their world poses, colours and layers into one vertex buffer per batch. A batch is drawn when
 // the visibility pass (frustum and rooms) sees one of its members, so it is never hidden while
 // its rooms are seen and a member is in view. Anything that changes after the plan was made
@@ -57,9 +57,12 @@ class StaticBatches {
   /// Textures that textureGroup names alike may share a batch (the renderer's arrays: each
   /// vertex says its layer); without it only one texture does. With resting, renderers that
   /// may move (items, drawers, puzzles) join too while they stand as planned; the first move
-  /// takes one out like any changed member.
+  /// takes one out like any changed member. With looks, materials that differ in highlight,
+  /// emission or uv settings share a batch too (the renderer puts them per vertex); without,
+  /// each look has batches of its own.
   void Build(RenderWorld& world, int maxPoints, int maxSpots,
-             const std::function<std::string(const std::string&)>& textureGroup = {}, bool resting = false);
+             const std::function<std::string(const std::string&)>& textureGroup = {}, bool resting = false,
+             bool looks = false);
   void Clear();
   /// Drops members that changed since Build; returns the batches that lost members.
   std::vector<std::size_t> Refresh();
