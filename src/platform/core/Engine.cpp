@@ -18,9 +18,23 @@
 namespace fd {
 namespace {
 Engine* gCurrent = nullptr;
+
+void KeepLargeBlocksMapped() {
+#if defined(__GLIBC__)
+  // glibc raises its mmap threshold to the size of each large block freed, so after the load
+  // frees its first picture the rest are cut from the heap and the worker threads' arenas,
+  // which stay resident full of holes (3 to 10 MB, differing run to run). A fixed threshold
+  // hands every block of 256 KB or more back to the system when it is freed.
+  static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
+  (void)once;
+#endif
+}
 }
 
-Engine::Engine(Options options) : options_(options), loader_(Types(), paths::AssetDir()) { gCurrent = this; }
+Engine::Engine(Options options) : options_(options), loader_(Types(), paths::AssetDir()) {
+  KeepLargeBlocksMapped();
+  gCurrent = this;
+}
 
 Engine::~Engine() {
   if (pending_) pending_->document.wait();
