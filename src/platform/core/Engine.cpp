@@ -39,6 +39,10 @@ Engine::Engine(Options options) : options_(options), loader_(Types(), paths::Ass
 Engine::~Engine() {
   if (pending_) pending_->document.wait();
   if (prepared_) prepared_->document.wait();
+  // What the loads started on the pool (models, sounds, textures nobody asked for yet) is
+  // finished here: a task still running once main returns would use the caches it fills
+  // after their static teardown.
+  Workers().WaitIdle();
   if (scene_)
     for (auto& [type, m] : modules_) m->OnSceneDeactivating(*scene_);
   scene_.reset();

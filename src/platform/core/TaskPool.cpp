@@ -130,8 +130,13 @@ void TaskPool::Work() {
     task();
     task = nullptr;  // what the task holds goes before the pool counts it finished
     std::lock_guard lock(mutex_);
-    if (--running_ == 0 && forking_) idle_.notify_all();
+    if (--running_ == 0) idle_.notify_all();
   }
+}
+
+void TaskPool::WaitIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return stop_ || (running_ == 0 && urgent_.empty() && queue_.empty()); });
 }
 
 TaskPool& Workers() {

@@ -25,6 +25,8 @@ class TaskPool {
   /// Queues a task; it must not throw. Urgent: what the loading thread will wait for first
   /// (a scene's sounds are read while it is built, its textures only after).
   void Post(std::function<void()> task, bool urgent = false);
+  /// Waits until every task posted so far has run, and those they posted (not from a task).
+  void WaitIdle();
   int threads() const { return static_cast<int>(threads_.size()); }
 
  private:

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/TaskPool.h"
 
 using namespace fd;
@@ -73,4 +74,30 @@ TEST(TaskPool, AForkWaitsForTheRunningTaskAndTheChildKeepsWorking) {
   std::promise<void> after;
   pool.Post([&] { after.set_value(); });
   after.get_future().wait();  // the parent's pool works on
+}
+
+// Nothing a load started may still run once main returns (it would fill caches after their
+// static teardown), so an engine's end waits for the pool, and the wait covers queued tasks
+// and the tasks they post.
+TEST(TaskPool, WaitIdleCoversQueuedTasksAndTheirFollowUpsAndAnEngineEndWaitsForIt) {
+  auto slowly = [](std::atomic<int>& done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ++done;
+  };
+  std::atomic<int> done{0};
+  TaskPool pool(1);
+  pool.Post([&] {
+    slowly(done);
+    pool.Post([&] { slowly(done); });
+  });
+  pool.Post([&] { slowly(done); });
+  pool.WaitIdle();
+  EXPECT_EQ(done, 3);
+
+  std::atomic<int> loaded{0};
+  {
+    Engine engine(Engine::Options{});
+    Workers().Post([&] { slowly(loaded); });
+  }
+  EXPECT_EQ(loaded, 1) << "the engine ended with a pool task still running";
 }
