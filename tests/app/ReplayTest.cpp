@@ -14,6 +14,7 @@
 #include "app/ReplaySession.h"
 #include "names/Names.h"
 #include "platform/core/Random.h"
+#include "platform/core/SettingsStore.h"
 #include "platform/input/InputDevices.h"
 #include "player/PlayerController.h"
 #include "tests/support/GameWorld.h"
@@ -105,6 +106,13 @@ class ReplayRun : public testing::Test {
     header.version = FIVEDAYS_VERSION;
     header.seed = seed;
     header.scene = names::scene::kHouse;
+    // What the stores hold at the start, as the game records it: tests before this one in the
+    // same process may have left settings behind (the menu's switches store theirs).
+    auto bytes = [](const SettingsStore& store) {
+      return store.Entries().empty() ? std::string() : SettingsStore::Serialize(store.Entries());
+    };
+    header.settings = bytes(Settings());
+    header.options = bytes(fd::Options());
     std::string hashes = Path("recorded.txt");
     FILE* out = std::fopen(hashes.c_str(), "w");
     {
