@@ -3,8 +3,6 @@
 // It changes how many draws the frame takes, never the picture.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/Renderer.h"
@@ -18,34 +16,16 @@ namespace {
 // The batching fixture with a look of its own on nearly every prop and on the back wall; the
 // two rooms' props share meshes but not lamps, so a run over both would light them wrongly.
 std::string MixedLookRoom(bool instanced) {
-  std::ifstream in(std::string(FIVEDAYS_SOURCE_DIR) + "/tests/platform/render/BatchRoom.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string gloss = R"("floats": {"_Glossiness": 0.7, "_Specular": 0.5})";
-  const struct {
-    const char *object, *from, *to;
-  } swaps[] = {
-      {"crateA1", gloss.c_str(), R"("floats": {"_Glossiness": 0.2, "_Specular": 0.9})"},
-      {"crateA2", gloss.c_str(), R"("floats": {"_Glossiness": 0.7, "_Specular": 0.5, "_Emission": 0.3})"},
-      {"drumA4", gloss.c_str(), R"("floats": {"_Glossiness": 0.9, "_Specular": 0.5, "_UVScale": 0.8})"},
-      {"crateB1", gloss.c_str(), R"("floats": {"_Glossiness": 0.5, "_Specular": 0.2, "_Tiling": 2})"},
-      {"ballB3", gloss.c_str(), R"("floats": {"_Glossiness": 0.1, "_Specular": 0.7})"},
-      {"wallBack", R"("_UVScale": 0.6)", R"("_UVScale": 0.9)"},
-  };
-  std::string out, line;
-  while (std::getline(ss, line)) {
-    for (const auto& s : swaps)
-      if (line.find(std::string("\"") + s.object + "\"") != std::string::npos) {
-        const auto at = line.find(s.from);
-        EXPECT_NE(at, std::string::npos) << s.object;
-        if (at != std::string::npos) line.replace(at, std::string(s.from).size(), s.to);
-      }
-    const std::string renderer = R"("type": "MeshRenderer", )";
-    if (const auto at = line.find(renderer); instanced && at != std::string::npos)
-      line.insert(at + renderer.size(), R"("enableInstancing": true, )");
-    out += line + "\n";
-  }
-  return out;
+  const char* gloss = R"("floats": {"_Glossiness": 0.7, "_Specular": 0.5})";
+  return EditedScene(
+      "BatchRoom.json",
+      {{"crateA1", gloss, R"("floats": {"_Glossiness": 0.2, "_Specular": 0.9})"},
+       {"crateA2", gloss, R"("floats": {"_Glossiness": 0.7, "_Specular": 0.5, "_Emission": 0.3})"},
+       {"drumA4", gloss, R"("floats": {"_Glossiness": 0.9, "_Specular": 0.5, "_UVScale": 0.8})"},
+       {"crateB1", gloss, R"("floats": {"_Glossiness": 0.5, "_Specular": 0.2, "_Tiling": 2})"},
+       {"ballB3", gloss, R"("floats": {"_Glossiness": 0.1, "_Specular": 0.7})"},
+       {"wallBack", R"("_UVScale": 0.6)", R"("_UVScale": 0.9)"}},
+      instanced);
 }
 
 }  // namespace

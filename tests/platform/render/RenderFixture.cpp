@@ -123,4 +123,22 @@ int DifferingPixels(const Image2D& a, const Image2D& b, int tolerance) {
   return n;
 }
 
+std::string EditedScene(const std::string& name, std::initializer_list<SceneEdit> edits, bool instanced) {
+  std::ifstream in(std::string(FIVEDAYS_SOURCE_DIR) + "/tests/platform/render/" + name);
+  std::string out, line;
+  while (std::getline(in, line)) {
+    for (const SceneEdit& e : edits)
+      if (line.find(std::string("\"") + e.object + "\"") != std::string::npos) {
+        const auto at = line.find(e.from);
+        EXPECT_NE(at, std::string::npos) << e.object;
+        if (at != std::string::npos) line.replace(at, std::string(e.from).size(), e.to);
+      }
+    const std::string renderer = R"("type": "MeshRenderer", )";
+    if (const auto at = line.find(renderer); instanced && at != std::string::npos)
+      line.insert(at + renderer.size(), R"("enableInstancing": true, )");
+    out += line + "\n";
+  }
+  return out;
+}
+
 }  // namespace fd::test

@@ -2,6 +2,7 @@
 // A drawing engine for render tests: an offscreen window (Mesa llvmpipe under
 // SDL_VIDEODRIVER=offscreen), an engine that renders, and pixel reads of the frame.
 #include <filesystem>
+#include <initializer_list>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,5 +56,13 @@ int CountNear(const Image2D& img, int x0, int y0, int x1, int y1, int r, int g, 
 /// Pixels of two frames whose colour channels differ by more than tolerance (the rounding a
 /// different draw order or instancing allows); fails the test when the sizes differ.
 int DifferingPixels(const Image2D& a, const Image2D& b, int tolerance = 1);
+
+/// One edit of a fixture scene: on the line naming object, from becomes to.
+struct SceneEdit {
+  const char *object, *from, *to;
+};
+/// A scene file of this folder with the edits made (each must match, else the test fails)
+/// and, when instanced, every mesh renderer asking for instancing.
+std::string EditedScene(const std::string& name, std::initializer_list<SceneEdit> edits, bool instanced);
 
 }  // namespace fd::test

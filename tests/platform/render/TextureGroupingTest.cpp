@@ -2,8 +2,6 @@
 // program's draws bind it once. It changes how many binds a frame takes, never the picture.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/Renderer.h"
@@ -18,29 +16,12 @@ namespace {
 // format), an untextured ball, and three colour ones sharing an array, two of them on crates
 // of one look in one room.
 std::string MixedTextureRoom(bool instanced) {
-  std::ifstream in(std::string(FIVEDAYS_SOURCE_DIR) + "/tests/platform/render/BatchRoom.json");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const struct {
-    const char *object, *from, *to;
-  } swaps[] = {{"floorB", R"("texture": "wood")", R"("texture": "concrete")"},
-               {"wallBack", R"("texture": "wallpaper")", R"("texture": "plaster")"},
-               {"crateB2", R"("texture": "tiles")", R"("texture": "wallpaper")"},
-               {"ballB3", R"("texture": "tiles", )", ""}};
-  std::string out, line;
-  while (std::getline(ss, line)) {
-    for (const auto& s : swaps)
-      if (line.find(std::string("\"") + s.object + "\"") != std::string::npos) {
-        const auto at = line.find(s.from);
-        EXPECT_NE(at, std::string::npos) << s.object;
-        if (at != std::string::npos) line.replace(at, std::string(s.from).size(), s.to);
-      }
-    const std::string renderer = R"("type": "MeshRenderer", )";
-    if (const auto at = line.find(renderer); instanced && at != std::string::npos)
-      line.insert(at + renderer.size(), R"("enableInstancing": true, )");
-    out += line + "\n";
-  }
-  return out;
+  return EditedScene("BatchRoom.json",
+                     {{"floorB", R"("texture": "wood")", R"("texture": "concrete")"},
+                      {"wallBack", R"("texture": "wallpaper")", R"("texture": "plaster")"},
+                      {"crateB2", R"("texture": "tiles")", R"("texture": "wallpaper")"},
+                      {"ballB3", R"("texture": "tiles", )", ""}},
+                     instanced);
 }
 
 }  // namespace
