@@ -374,6 +374,7 @@ TextureCache::TextureCache() {
 }
 
 TextureCache::~TextureCache() {
+  TakeUploads();
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &whiteSlot_.array);
   for (GLuint t : arrays_) glDeleteTextures(1, &t);
@@ -381,64 +382,135 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::Prefetch(const std::string& name) {
-  if (name.empty() || named_.count(name) || reading_.count(name)) return;
+  if (name.empty() || named_.count(name) || reading_.count(name) || uploading_.count(name)) return;
   reading_.emplace(name, TakeOrReadTextureLevels(name));
 }
 
-void TextureCache::Load(const std::vector<std::string>& names) {
-  struct Read {
-    const std::string* name;
-    std::shared_ptr<const TextureLevels> levels;
+struct TextureCache::Uploaded {
+  std::vector<std::pair<std::string, TextureSlot>> slots;
+  std::vector<GLuint> arrays;
+  std::vector<std::pair<std::string, std::string>> warnings;  // once-keys and messages
+};
+
+namespace {
+
+struct NamedRead {
+  std::string name;
+  TextureRead read;
+};
+
+// Same size, format and chain: one array (as many as the driver allows layers). Runs on the
+// frame thread or on the loader's; touches nothing but GL and what it is given.
+void UploadReads(std::vector<NamedRead>& reads, bool grouping, TextureSlot white, std::vector<std::pair<std::string, TextureSlot>>& slots,
+                 std::vector<GLuint>& arrays, std::vector<std::pair<std::string, std::string>>& warnings) {
+  struct Member {
+    const NamedRead* read;
     bool grey;
   };
-  std::vector<Read> reads;
-  for (const std::string& name : names) {
-    if (name.empty() || named_.count(name)) continue;
-    auto r = reading_.find(name);
-    if (r == reading_.end()) r = reading_.emplace(name, TakeOrReadTextureLevels(name)).first;
-    // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
-    TextureRead read = r->second.get();
-    reading_.erase(r);
-    named_[name] = whiteSlot_;
-    if (!read.levels || read.levels->levels.empty()) {
-      log::WarnOnce("texture:" + name, read.error + "; drawing white");
+  std::vector<Member> members;
+  for (const NamedRead& r : reads) {
+    if (!r.read.levels || r.read.levels->levels.empty()) {
+      warnings.emplace_back("texture:" + r.name, r.read.error + "; drawing white");
+      slots.emplace_back(r.name, white);
       continue;
     }
-    const auto& levels = read.levels->levels;
-    reads.push_back({&named_.find(name)->first, read.levels, std::all_of(levels.begin(), levels.end(), IsOpaqueGrey)});
+    const auto& levels = r.read.levels->levels;
+    members.push_back({&r, std::all_of(levels.begin(), levels.end(), IsOpaqueGrey)});
   }
-  // Same size, format and chain: one array (as many as the driver allows layers).
   static const std::size_t maxLayers = [] {
     GLint n = 0;
     glGetIntegerv(GL_MAX_ARRAY_TEXTURE_LAYERS, &n);
     return static_cast<std::size_t>(std::max(1, n));
   }();
-  std::map<std::tuple<int, int, std::size_t, bool, std::size_t>, std::vector<const Read*>> groups;
-  for (std::size_t i = 0; i < reads.size(); ++i) {
-    const Image2D& top = reads[i].levels->levels[0];
-    groups[{top.width, top.height, reads[i].levels->levels.size(), reads[i].grey, grouping_ ? 0 : i}].push_back(&reads[i]);
+  std::map<std::tuple<int, int, std::size_t, bool, std::size_t>, std::vector<const Member*>> groups;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const auto& levels = members[i].read->read.levels->levels;
+    groups[{levels[0].width, levels[0].height, levels.size(), members[i].grey, grouping ? 0 : i}].push_back(&members[i]);
   }
-  for (const auto& [key, members] : groups)
-    for (std::size_t from = 0; from < members.size(); from += maxLayers) {
-      const std::size_t n = std::min(maxLayers, members.size() - from);
+  for (const auto& [key, group] : groups)
+    for (std::size_t from = 0; from < group.size(); from += maxLayers) {
+      const std::size_t n = std::min(maxLayers, group.size() - from);
       std::vector<const TextureLevels*> layers;
-      for (std::size_t k = 0; k < n; ++k) layers.push_back(members[from + k]->levels.get());
+      for (std::size_t k = 0; k < n; ++k) layers.push_back(group[from + k]->read->read.levels.get());
       const GLuint array = UploadArray(layers, std::get<3>(key));
-      arrays_.push_back(array);
-      for (std::size_t k = 0; k < n; ++k) named_[*members[from + k]->name] = {array, static_cast<float>(k)};
+      arrays.push_back(array);
+      for (std::size_t k = 0; k < n; ++k) slots.emplace_back(group[from + k]->read->name, TextureSlot{array, static_cast<float>(k)});
     }
+  // Read afresh and dropped once uploaded: the GPU copy is the only one kept.
+  for (NamedRead& r : reads) r.read.levels.reset();
+}
+
+}  // namespace
+
+void TextureCache::ReadAndUpload(const std::vector<std::string>& names) {
+  std::vector<std::pair<std::string, std::shared_future<TextureRead>>> reads;
+  for (const std::string& name : names) {
+    if (name.empty() || named_.count(name) || uploading_.count(name)) continue;
+    auto r = reading_.find(name);
+    if (r == reading_.end()) r = reading_.emplace(name, TakeOrReadTextureLevels(name)).first;
+    if (!loader_) continue;
+    reads.emplace_back(name, std::move(r->second));
+    reading_.erase(r);
+    uploading_.insert(name);
+  }
+  if (reads.empty()) return;
+  auto result = std::make_shared<Uploaded>();
+  GlLoader::Ticket ticket = loader_->Post([reads = std::move(reads), result, grouping = grouping_, white = whiteSlot_] {
+    std::vector<NamedRead> got;
+    for (const auto& [name, read] : reads) got.push_back({name, read.get()});
+    UploadReads(got, grouping, white, result->slots, result->arrays, result->warnings);
+  });
+  pending_.push_back({std::move(ticket), std::move(result)});
+}
+
+void TextureCache::File(Uploaded& uploaded) {
+  for (const auto& [key, message] : uploaded.warnings) log::WarnOnce(key, message);
+  for (auto& [name, slot] : uploaded.slots) named_[name] = slot;
+  arrays_.insert(arrays_.end(), uploaded.arrays.begin(), uploaded.arrays.end());
+}
+
+void TextureCache::TakeUploads() {
+  if (pending_.empty()) return;
+  std::vector<Pending> pending = std::move(pending_);
+  pending_.clear();
+  for (Pending& p : pending) {
+    loader_->Wait(p.ticket);
+    File(*p.result);
+  }
+  uploading_.clear();
+}
+
+void TextureCache::Load(const std::vector<std::string>& names) {
+  std::vector<NamedRead> reads;
+  for (const std::string& name : names) {
+    // Those on the loader are filed when first asked for, or when the load ends.
+    if (name.empty() || named_.count(name) || uploading_.count(name)) continue;
+    auto r = reading_.find(name);
+    if (r == reading_.end()) r = reading_.emplace(name, TakeOrReadTextureLevels(name)).first;
+    reads.push_back({name, r->second.get()});
+    reading_.erase(r);
+    named_[name] = whiteSlot_;
+  }
+  Uploaded uploaded;
+  UploadReads(reads, grouping_, whiteSlot_, uploaded.slots, uploaded.arrays, uploaded.warnings);
+  File(uploaded);
 }
 
 TextureSlot TextureCache::Get(const std::string& name) {
   if (name.empty()) return whiteSlot_;
   auto it = named_.find(name);
   if (it != named_.end()) return it->second;
+  if (uploading_.count(name)) {
+    TakeUploads();
+    if ((it = named_.find(name)) != named_.end()) return it->second;
+  }
   Load({name});
   return named_[name];
 }
 
 void TextureCache::SetGrouping(bool on) {
   if (on == grouping_) return;
+  TakeUploads();
   grouping_ = on;
   std::vector<std::string> names;
   for (const auto& [name, slot] : named_) names.push_back(name);

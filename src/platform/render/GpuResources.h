@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/DrawList2D.h"
 #include "platform/core/MeshData.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlLoader.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderStats.h"
 
@@ -89,8 +91,17 @@ class TextureCache {
   ~TextureCache();
   /// Starts reading a material's texture on the worker threads, for a later Get.
   void Prefetch(const std::string& name);
-  /// Uploads the named textures not yet on the GPU, grouped into arrays (when grouping is on).
+  /// Uploads from now on go to this loader's thread (null: this one).
+  void SetLoader(std::shared_ptr<GlLoader> loader) { loader_ = std::move(loader); }
+  /// Uploads the named textures not on the GPU yet on the loader's thread as their reads come
+  /// in, grouped as Load groups them (those of one call together); Get and TakeUploads take
+  /// them over. Without a loader, only their reads start.
+  void ReadAndUpload(const std::vector<std::string>& names);
+  /// Uploads the named textures not yet on the GPU and not on the loader, grouped into arrays
+  /// (when grouping is on).
   void Load(const std::vector<std::string>& names);
+  /// Waits for the loader's uploads and files their slots.
+  void TakeUploads();
   /// The slot of a material's main texture name; white for empty or unknown names. A name not
   /// loaded before gets an array of its own.
   TextureSlot Get(const std::string& name);
@@ -111,12 +122,21 @@ class TextureCache {
     std::uint64_t sample = 0;  // a few pixels, so a new image at a freed address is noticed
     int lastUsed = 0;
   };
+  struct Uploaded;
+  struct Pending {
+    GlLoader::Ticket ticket;
+    std::shared_ptr<Uploaded> result;
+  };
+  void File(Uploaded& uploaded);
   GLuint white_ = 0;        // 2D, for images
   TextureSlot whiteSlot_;   // for materials
   bool grouping_ = true;
   std::vector<GLuint> arrays_;
   std::unordered_map<std::string, TextureSlot> named_;
   std::unordered_map<std::string, std::shared_future<TextureRead>> reading_;
+  std::unordered_set<std::string> uploading_;
+  std::shared_ptr<GlLoader> loader_;
+  std::vector<Pending> pending_;
   std::unordered_map<const Image2D*, ImageEntry> images_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 #include <SDL.h>
 
@@ -692,6 +693,9 @@ void Renderer::Preload(RenderWorld& world) {
       d.textures->Prefetch(r->drawnMaterial().mainTexture);
       textureNames.push_back(r->drawnMaterial().mainTexture);
     }
+  // Those the scene file did not name (a model's own) go to the loader too, where there is one;
+  // it is waited for as the load ends.
+  d.textures->ReadAndUpload(textureNames);
   std::optional<LoadTimer> timer(std::in_place, "meshes and textures");
   {
     std::vector<std::shared_ptr<const MeshData>> meshes;
@@ -875,17 +879,36 @@ void Renderer::DrawFrame(RenderWorld& world) {
   last_ = d.gl.stats;
 }
 
-RenderModule::RenderModule(Window* window) : window_(window) {}
+RenderModule::RenderModule(Window* window) : window_(window) {
+  // Its context is made on its own thread while the rest of the engine starts.
+  if (window_) renderer_.SetLoader(window_->loader());
+}
 
 void RenderModule::OnSceneParsed(const SceneDocument& doc) {
   // Only a hint: a texture missed here is read when the preload reaches it.
+  std::vector<std::string> names;
   ForEachString(doc.root, [&](const std::string& key, const std::string& value) {
-    if (IsTextureSetting(key, value)) renderer_.PrefetchTexture(value);
+    if (IsTextureSetting(key, value) && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
   });
+  renderer_.PrefetchTextures(names);
 }
 
-void Renderer::PrefetchTexture(const std::string& name) {
-  if (impl_->ok) impl_->textures->Prefetch(name);
+void RenderModule::OnSceneActivated(Scene&) {
+  // Last in the load: the texture uploads ran beside the build, the meshes, the shaders and the
+  // navigation.
+  renderer_.FinishUploads();
+}
+
+void Renderer::FinishUploads() {
+  if (impl_->ok) impl_->textures->TakeUploads();
+}
+
+void Renderer::PrefetchTextures(const std::vector<std::string>& names) {
+  if (impl_->ok) impl_->textures->ReadAndUpload(names);
+}
+
+void Renderer::SetLoader(std::shared_ptr<GlLoader> loader) {
+  if (impl_->ok) impl_->textures->SetLoader(std::move(loader));
 }
 
 RenderStats LastFrameRenderStats() { return gCurrent ? gCurrent->lastFrame() : RenderStats{}; }

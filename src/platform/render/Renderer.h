@@ -12,6 +12,7 @@
 
 namespace fd {
 
+class GlLoader;
 class RenderWorld;
 class Window;
 
@@ -30,8 +31,14 @@ class Renderer {
   void DrawOverlays(const std::vector<const DrawList2D*>& lists);
   /// Makes GPU textures and meshes for everything a scene uses, so its first frame does not stall.
   void Preload(RenderWorld& world);
-  /// Starts reading a texture on the worker threads (before the scene that uses it is built).
-  void PrefetchTexture(const std::string& name);
+  /// Starts reading textures on the worker threads before the scene that uses them is built,
+  /// and with a loader uploading them on its thread as they come.
+  void PrefetchTextures(const std::vector<std::string>& names);
+  /// A context on a thread of its own for the textures' uploads (see GlLoader); null: none.
+  void SetLoader(std::shared_ptr<GlLoader> loader);
+  /// Waits for the uploads a preload gave the loader (the end of a load; a frame that needs one
+  /// of them earlier waits for it then).
+  void FinishUploads();
 
   /// Merges still renderers into static batches (on by default); off draws each on its own.
   void SetStaticBatching(bool on);
@@ -62,6 +69,8 @@ class RenderModule : public EngineModule {
   explicit RenderModule(Window* window);
   /// Starts reading the textures a scene names while it is built.
   void OnSceneParsed(const SceneDocument& doc) override;
+  /// The load is done once its textures are up.
+  void OnSceneActivated(Scene& scene) override;
   Renderer& renderer() { return renderer_; }
   Window* window() const { return window_; }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Gl.h"
+#include "platform/render/GlLoader.h"
 
 namespace fd {
 
@@ -85,7 +86,17 @@ bool Window::Create(const Options& options, std::string* error) {
   return true;
 }
 
+std::shared_ptr<GlLoader> Window::loader() {
+  if (!loaderTried_ && context_) loader_ = GlLoader::Start();
+  loaderTried_ = true;
+  return loader_;
+}
+
 void Window::Close() {
+  // Its context shares this one's objects: it goes first.
+  if (loader_) loader_->Stop();
+  loader_.reset();
+  loaderTried_ = false;
   for (void*& f : fences_) {
     if (f && context_) glDeleteSync(static_cast<GLsync>(f));
     f = nullptr;

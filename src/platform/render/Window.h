@@ -2,12 +2,15 @@
 // The game window with its GL context: SDL2 with a GL 3.3 core context (GLES 3.0 on a phone).
 // The app owns the event pump and hands each event to HandleEvent.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 union SDL_Event;
 struct SDL_Window;
 
 namespace fd {
+
+class GlLoader;
 
 class Window {
  public:
@@ -46,6 +49,9 @@ class Window {
   /// True when the context is GLES.
   bool isGles() const;
   SDL_Window* sdlWindow() const { return window_; }
+  /// A context sharing this one's objects on a thread of its own, for loads' uploads; started on
+  /// the first call, null where the platform has none (see GlLoader).
+  std::shared_ptr<GlLoader> loader();
   /// The GL renderer and version of the context ("llvmpipe ... (4.5 (Core Profile) Mesa ...)").
   const std::string& glRenderer() const { return glRenderer_; }
 
@@ -64,6 +70,8 @@ class Window {
   bool presented_ = false;  // a frame has been swapped
   bool ownsVideo_ = false;
   std::string glRenderer_;
+  std::shared_ptr<GlLoader> loader_;
+  bool loaderTried_ = false;
 };
 
 }  // namespace fd
