@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,32 +58,58 @@ GlLoader::~GlLoader() { Stop(); }
 
 void GlLoader::Run() {
   Native& n = *native_;
-  bool ok = eglBindAPI(n.api) == EGL_TRUE;
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  const EGLint pick[] = {EGL_CONFIG_ID, n.configId, EGL_NONE};
-  ok = ok && eglChooseConfig(n.display, pick, &config, 1, &count) && count == 1;
   // The same kind of context as the window's: GL 3.3 core, or GLES 3.0.
   const EGLint desktop[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
                             EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
   const EGLint es[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
-  if (ok) n.context = eglCreateContext(n.display, config, n.share, n.es ? es : desktop);
-  ok = ok && n.context != EGL_NO_CONTEXT && eglMakeCurrent(n.display, EGL_NO_SURFACE, EGL_NO_SURFACE, n.context);
-  if (!ok) {
-    log::Info("no GL loader context (EGL error " + std::to_string(eglGetError()) + "): uploads stay on the frame thread");
-    if (n.context != EGL_NO_CONTEXT) eglDestroyContext(n.display, n.context);
+  auto make = [&] {
+    bool ok = eglBindAPI(n.api) == EGL_TRUE;
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    const EGLint pick[] = {EGL_CONFIG_ID, n.configId, EGL_NONE};
+    ok = ok && eglChooseConfig(n.display, pick, &config, 1, &count) && count == 1;
+    if (ok) n.context = eglCreateContext(n.display, config, n.share, n.es ? es : desktop);
+    ok = ok && n.context != EGL_NO_CONTEXT && eglMakeCurrent(n.display, EGL_NO_SURFACE, EGL_NO_SURFACE, n.context);
+    if (!ok) {
+      log::Info("no GL loader context (EGL error " + std::to_string(eglGetError()) + "): uploads stay on the frame thread");
+      if (n.context != EGL_NO_CONTEXT) eglDestroyContext(n.display, n.context);
+      n.context = EGL_NO_CONTEXT;
+    }
+    return ok;
+  };
+  auto drop = [&] {
+    eglMakeCurrent(n.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(n.display, n.context);
     n.context = EGL_NO_CONTEXT;
-    std::lock_guard lock(mutex_);
-    ready_ = Ready::No;
-    done_.notify_all();
-    return;
-  }
+  };
+  const bool ok = make();
   std::unique_lock lock(mutex_);
-  ready_ = Ready::Yes;
+  ready_ = ok ? Ready::Yes : Ready::No;
   done_.notify_all();
+  if (!ok) return;  // what is queued runs where it is waited for
+  const auto due = [&] { return stopping_ || !queue_.empty(); };
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (n.context == EGL_NO_CONTEXT) {
+      wake_.wait(lock, due);
+    } else if (!wake_.wait_for(lock, std::chrono::seconds(3), due)) {
+      // Idle between loads: the context holds a few MB of the driver's; the next load makes it
+      // again while its scene is read.
+      lock.unlock();
+      drop();
+      lock.lock();
+      continue;
+    }
     if (stopping_) break;
+    if (n.context == EGL_NO_CONTEXT) {
+      lock.unlock();
+      const bool again = make();
+      lock.lock();
+      if (!again) {
+        ready_ = Ready::No;
+        done_.notify_all();
+        return;
+      }
+    }
     Ticket job = std::move(queue_.front());
     queue_.pop_front();
     job->state = Job::State::Running;
@@ -97,9 +124,7 @@ void GlLoader::Run() {
   }
   ready_ = Ready::No;
   lock.unlock();
-  eglMakeCurrent(n.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  eglDestroyContext(n.display, n.context);
-  n.context = EGL_NO_CONTEXT;
+  if (n.context != EGL_NO_CONTEXT) drop();
 }
 
 GlLoader::Ticket GlLoader::Post(std::function<void()> job) {
