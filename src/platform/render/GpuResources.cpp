@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -382,6 +383,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::Prefetch(const std::string& name) {
+  AbsorbClaims();
   if (name.empty() || named_.count(name) || reading_.count(name) || uploading_.count(name)) return;
   reading_.emplace(name, TakeOrReadTextureLevels(name));
 }
@@ -442,7 +444,8 @@ void UploadReads(std::vector<NamedRead>& reads, bool grouping, TextureSlot white
 
 }  // namespace
 
-void TextureCache::ReadAndUpload(const std::vector<std::string>& names) {
+void TextureCache::ReadAndUpload(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more) {
+  AbsorbClaims();
   std::vector<std::pair<std::string, std::shared_future<TextureRead>>> reads;
   for (const std::string& name : names) {
     if (name.empty() || named_.count(name) || uploading_.count(name)) continue;
@@ -453,14 +456,44 @@ void TextureCache::ReadAndUpload(const std::vector<std::string>& names) {
     reading_.erase(r);
     uploading_.insert(name);
   }
-  if (reads.empty()) return;
+  if (!loader_ || (reads.empty() && !more)) return;
+  // What the job must not read again: every name up, going up or being read here.
+  std::unordered_set<std::string> known = uploading_;
+  for (const auto& [name, slot] : named_) known.insert(name);
+  for (const auto& [name, read] : reading_) known.insert(name);
   auto result = std::make_shared<Uploaded>();
-  GlLoader::Ticket ticket = loader_->Post([reads = std::move(reads), result, grouping = grouping_, white = whiteSlot_] {
+  auto claims = std::make_shared<std::promise<std::vector<std::string>>>();
+  Pending pending{{}, result, claims->get_future().share()};
+  pending.ticket = loader_->Post([reads = std::move(reads), more = std::move(more), known = std::move(known), claims, result,
+                                  grouping = grouping_, white = whiteSlot_]() mutable {
+    // The names only the job can find (a model's textures, once its file is parsed) join
+    // those given, so all alike still share an array; they are claimed before the wait.
+    std::vector<std::string> extra;
+    if (more)
+      for (std::string& name : more())
+        if (!name.empty() && known.insert(name).second) {
+          reads.emplace_back(name, TakeOrReadTextureLevels(name));
+          extra.push_back(std::move(name));
+        }
+    claims->set_value(std::move(extra));
     std::vector<NamedRead> got;
     for (const auto& [name, read] : reads) got.push_back({name, read.get()});
     UploadReads(got, grouping, white, result->slots, result->arrays, result->warnings);
   });
-  pending_.push_back({std::move(ticket), std::move(result)});
+  pending_.push_back(std::move(pending));
+  unclaimed_ = true;
+}
+
+void TextureCache::AbsorbClaims() {
+  if (!unclaimed_) return;
+  unclaimed_ = false;
+  for (Pending& p : pending_) {
+    if (p.claimsTaken) continue;
+    // Not claimed yet: the job has not begun (it then runs here) or still waits for a model.
+    if (p.claims.wait_for(std::chrono::seconds(0)) != std::future_status::ready) loader_->Wait(p.ticket);
+    for (const std::string& name : p.claims.get()) uploading_.insert(name);
+    p.claimsTaken = true;
+  }
 }
 
 void TextureCache::File(Uploaded& uploaded) {
@@ -470,6 +503,7 @@ void TextureCache::File(Uploaded& uploaded) {
 }
 
 void TextureCache::TakeUploads() {
+  AbsorbClaims();
   if (pending_.empty()) return;
   std::vector<Pending> pending = std::move(pending_);
   pending_.clear();
@@ -481,6 +515,7 @@ void TextureCache::TakeUploads() {
 }
 
 void TextureCache::Load(const std::vector<std::string>& names) {
+  AbsorbClaims();
   std::vector<NamedRead> reads;
   for (const std::string& name : names) {
     // Those on the loader are filed when first asked for, or when the load ends.
@@ -500,6 +535,7 @@ TextureSlot TextureCache::Get(const std::string& name) {
   if (name.empty()) return whiteSlot_;
   auto it = named_.find(name);
   if (it != named_.end()) return it->second;
+  AbsorbClaims();
   if (uploading_.count(name)) {
     TakeUploads();
     if ((it = named_.find(name)) != named_.end()) return it->second;

@@ -2,6 +2,7 @@
 // GPU copies the renderer keeps: shader programs, meshes, textures, render targets. Only
 // the renderer's own files include this (it pulls in GL).
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
@@ -94,9 +95,10 @@ class TextureCache {
   /// Uploads from now on go to this loader's thread (null: this one).
   void SetLoader(std::shared_ptr<GlLoader> loader) { loader_ = std::move(loader); }
   /// Uploads the named textures not on the GPU yet on the loader's thread as their reads come
-  /// in, grouped as Load groups them (those of one call together); Get and TakeUploads take
-  /// them over. Without a loader, only their reads start.
-  void ReadAndUpload(const std::vector<std::string>& names);
+  /// in, grouped as Load groups them (those of one call together, with the names more gives on
+  /// the loader's thread); Get and TakeUploads take them over. Without a loader, only the reads
+  /// of names start.
+  void ReadAndUpload(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more = nullptr);
   /// Uploads the named textures not yet on the GPU and not on the loader, grouped into arrays
   /// (when grouping is on).
   void Load(const std::vector<std::string>& names);
@@ -126,7 +128,11 @@ class TextureCache {
   struct Pending {
     GlLoader::Ticket ticket;
     std::shared_ptr<Uploaded> result;
+    std::shared_future<std::vector<std::string>> claims;  // the names the job found itself
+    bool claimsTaken = false;
   };
+  /// Counts the names pending jobs found themselves as going up.
+  void AbsorbClaims();
   void File(Uploaded& uploaded);
   GLuint white_ = 0;        // 2D, for images
   TextureSlot whiteSlot_;   // for materials
@@ -137,6 +143,7 @@ class TextureCache {
   std::unordered_set<std::string> uploading_;
   std::shared_ptr<GlLoader> loader_;
   std::vector<Pending> pending_;
+  bool unclaimed_ = false;
   std::unordered_map<const Image2D*, ImageEntry> images_;
 };
 

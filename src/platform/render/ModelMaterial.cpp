@@ -10,6 +10,11 @@
 
 namespace fd {
 
+std::string ModelTexture(const GltfPrimitive& p) {
+  if (!p.texture.empty()) return p.texture;
+  return IsProceduralTexture(p.materialName) ? p.materialName : std::string();
+}
+
 void ModelMaterial::Awake() {
   auto* filter = gameObject().GetComponent<MeshFilter>();
   auto* renderer = gameObject().GetComponent<MeshRenderer>();
@@ -25,8 +30,7 @@ void ModelMaterial::Awake() {
   if (!model || index >= model->primitives.size()) return;  // the mesh itself warns
   const GltfPrimitive& p = model->primitives[index];
   renderer->color = p.baseColor;
-  if (!p.texture.empty()) renderer->texture = p.texture;
-  else if (IsProceduralTexture(p.materialName)) renderer->texture = p.materialName;
+  if (std::string texture = ModelTexture(p); !texture.empty()) renderer->texture = texture;
   // Rough surfaces get broad, faint highlights; smooth ones tight bright ones.
   float gloss = 1.0f - p.roughness;
   for (auto& [key, value] : renderer->floats.items)

@@ -3,10 +3,18 @@
 // names ("models/Bed.glb#2"): base colour, glossiness from roughness, and the texture (an image
 // the model names, else a procedural texture of the material's name). Scene files then list
 // only the mesh, and a model re-exported from Blender needs no scene edit.
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 
 namespace fd {
+
+struct GltfPrimitive;
+
+/// The texture ModelMaterial gives a primitive's renderer: the image the model names, else a
+/// procedural texture of the material's name; empty for none.
+std::string ModelTexture(const GltfPrimitive& primitive);
 
 class ModelMaterial : public Component {
  public:

@@ -1,5 +1,4 @@
 #include "platform/render/Renderer.h"
-#include "platform/render/Window.h"
 
 #include <SDL.h>
 
@@ -9,6 +8,7 @@
 #include <optional>
 #include <tuple>
 
+#include "platform/core/GltfModel.h"
 #include "platform/core/LoadTimes.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -17,11 +17,13 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ModelMaterial.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/RendererImpl.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/Window.h"
 
 namespace fd {
 namespace {
@@ -887,10 +889,23 @@ RenderModule::RenderModule(Window* window) : window_(window) {
 void RenderModule::OnSceneParsed(const SceneDocument& doc) {
   // Only a hint: a texture missed here is read when the preload reaches it.
   std::vector<std::string> names;
+  std::vector<std::pair<std::string, std::size_t>> meshes;
   ForEachString(doc.root, [&](const std::string& key, const std::string& value) {
+    std::string file;
+    std::size_t index = 0;
     if (IsTextureSetting(key, value) && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);
+    else if (SplitModelMeshName(value, &file, &index)) meshes.emplace_back(std::move(file), index);
   });
-  renderer_.PrefetchTextures(names);
+  // Models dress their renderers in textures of their own (ModelMaterial): found by the loader
+  // once the models are parsed, so they go up with the rest.
+  renderer_.PrefetchTextures(names, [meshes = std::move(meshes)] {
+    std::vector<std::string> textures;
+    for (const auto& [file, index] : meshes) {
+      auto model = GetGltfModel(file);
+      if (model && index < model->primitives.size()) textures.push_back(ModelTexture(model->primitives[index]));
+    }
+    return textures;
+  });
 }
 
 void RenderModule::OnSceneActivated(Scene&) {
@@ -903,8 +918,8 @@ void Renderer::FinishUploads() {
   if (impl_->ok) impl_->textures->TakeUploads();
 }
 
-void Renderer::PrefetchTextures(const std::vector<std::string>& names) {
-  if (impl_->ok) impl_->textures->ReadAndUpload(names);
+void Renderer::PrefetchTextures(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more) {
+  if (impl_->ok) impl_->textures->ReadAndUpload(names, std::move(more));
 }
 
 void Renderer::SetLoader(std::shared_ptr<GlLoader> loader) {

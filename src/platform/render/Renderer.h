@@ -2,6 +2,7 @@
 // The GL renderer: one per window, shared by every scene. It keeps the GPU copies of meshes,
 // textures and shaders, and draws a RenderWorld: shadow map, lit 3D pass, debug geometry,
 // outlines, the final pass (render scale, MSAA resolve, brightness), then the 2D overlays.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ class Renderer {
   /// Makes GPU textures and meshes for everything a scene uses, so its first frame does not stall.
   void Preload(RenderWorld& world);
   /// Starts reading textures on the worker threads before the scene that uses them is built,
-  /// and with a loader uploading them on its thread as they come.
-  void PrefetchTextures(const std::vector<std::string>& names);
+  /// and with a loader uploading them on its thread as they come, with those more names there.
+  void PrefetchTextures(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more = nullptr);
   /// A context on a thread of its own for the textures' uploads (see GlLoader); null: none.
   void SetLoader(std::shared_ptr<GlLoader> loader);
   /// Waits for the uploads a preload gave the loader (the end of a load; a frame that needs one

@@ -3,14 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/render/Gl.h"
+#include "platform/render/GpuResources.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "tests/platform/render/RenderFixture.h"
@@ -119,4 +122,26 @@ TEST(GlLoader, TexturesUpOnTheLoaderDrawTheSamePixelsWithTheSameBindsAsOnTheFram
   EXPECT_EQ(stats[0].textureBinds, stats[1].textureBinds);
   EXPECT_EQ(stats[0].drawCalls, stats[1].drawCalls);
   EXPECT_GT(stats[1].textureBinds, 1);
+}
+
+TEST(GlLoader, TexturesTheLoaderFindsItselfGoUpOnceWithTheOthersAlike) {
+  // The scene file names wood and tiles; a model's parse (here: more) adds metal and wood again.
+  // All three are 512-texel colour pictures: one array, each texture once, and the preload
+  // asking for metal afterwards finds it on its way up.
+  RenderFixture f(64, 36);
+  std::shared_ptr<GlLoader> loader = f.window()->loader();
+  ASSERT_TRUE(loader && loader->WaitReady());
+  TextureCache cache;
+  cache.SetLoader(loader);
+  cache.ReadAndUpload({"wood", "tiles"}, [] { return std::vector<std::string>{"metal", "wood", ""}; });
+  cache.Prefetch("metal");
+  cache.ReadAndUpload({"metal", "wood"});
+  cache.Load({"metal", "tiles"});
+  const TextureSlot wood = cache.Get("wood"), tiles = cache.Get("tiles"), metal = cache.Get("metal");
+  EXPECT_EQ(metal.array, wood.array);
+  EXPECT_EQ(tiles.array, wood.array);
+  EXPECT_FALSE(metal.white());
+  std::vector<float> layers = {wood.layer, tiles.layer, metal.layer};
+  std::sort(layers.begin(), layers.end());
+  EXPECT_EQ(layers, (std::vector<float>{0, 1, 2}));
 }
