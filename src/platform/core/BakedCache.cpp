@@ -34,18 +34,38 @@ std::uint64_t Hash(std::string_view bytes, std::uint64_t h) {
   return h;
 }
 
-std::uint64_t Checksum(std::string_view bytes) {
-  // Eight bytes a step: payloads run to megabytes and every load checks them all.
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ bytes.size();
+Checksummer::Checksummer(std::size_t total) : h_(0x9E3779B97F4A7C15ull ^ total) {}
+
+void Checksummer::Feed(std::string_view bytes) {
+  // Eight bytes a step: payloads run to megabytes and every load checks them all. Bytes a
+  // part ends with wait for the next part's, so the parts hash as one run would.
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes.data() + i, sizeof w);
-    h = (h ^ w) * 0xff51afd7ed558ccdull;
-    h ^= h >> 32;
+  while (carried_ > 0 && carried_ < 8 && i < bytes.size()) carry_[carried_++] = bytes[i++];
+  if (carried_ == 8) {
+    Word(carry_);
+    carried_ = 0;
   }
-  for (; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
-  return h;
+  for (; i + 8 <= bytes.size(); i += 8) Word(bytes.data() + i);
+  while (i < bytes.size()) carry_[carried_++] = bytes[i++];
+}
+
+void Checksummer::Word(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  h_ = (h_ ^ w) * 0xff51afd7ed558ccdull;
+  h_ ^= h_ >> 32;
+}
+
+std::uint64_t Checksummer::Done() {
+  for (std::size_t i = 0; i < carried_; ++i) h_ = (h_ ^ static_cast<unsigned char>(carry_[i])) * 1099511628211ull;
+  carried_ = 0;
+  return h_;
+}
+
+std::uint64_t Checksum(std::string_view bytes) {
+  Checksummer c(bytes.size());
+  c.Feed(bytes);
+  return c.Done();
 }
 
 namespace {
@@ -68,10 +88,29 @@ std::string PathIn(const std::string& dir, std::string_view kind, std::uint64_t 
   return dir + "/" + std::string(kind) + "-" + hex + ".bin";
 }
 
-// One entry's payload. A damaged entry is reported; one in the cache folder is removed too (a
-// shipped one cannot be: what is made instead goes to the cache folder, which is read first).
-bool ReadEntry(const std::string& path, const std::string& root, std::uint64_t key, bool removable, std::string& payload) {
-  FileRead file = ReadFile(path, FileKind::BakedCache, root);
+// One entry's payload, read into what place gives for its size. A damaged entry is reported;
+// one in the cache folder is removed too (a shipped one cannot be: what is made instead goes
+// to the cache folder, which is read first). An entry whose payload place cannot take is left
+// alone: the caller makes and stores it afresh.
+bool ReadEntry(const std::string& path, const std::string& root, std::uint64_t key, bool removable, const Place& place) {
+  Header h{};
+  std::vector<FilePart> payload;
+  std::string aside;  // a payload place cannot take, read only for the header's checks
+  bool small = false;
+  FileRead file = ReadFileInto(path, FileKind::BakedCache, root, [&](std::size_t bytes) -> std::vector<FilePart> {
+    if (bytes < sizeof h) {
+      small = true;
+      return {};
+    }
+    payload = place(bytes - sizeof h);
+    std::vector<FilePart> parts = {{&h, sizeof h}};
+    if (payload.empty() && bytes > sizeof h) {
+      aside.resize(bytes - sizeof h);
+      parts.push_back({aside.data(), aside.size()});
+    }
+    parts.insert(parts.end(), payload.begin(), payload.end());
+    return parts;
+  });
   if (file.missing()) return false;
   auto remove = [&] {
     std::error_code ec;
@@ -82,19 +121,18 @@ bool ReadEntry(const std::string& path, const std::string& root, std::uint64_t k
     log::Warning("baked asset " + path + " is damaged (" + why + "); making it again");
     return remove();
   };
+  if (small) return damaged("wrong size");
   if (!file) return damaged(file.problem);
-  std::string& bytes = file.bytes;
-  if (bytes.size() < sizeof(Header)) return damaged("wrong size");
-  Header h{};
-  std::memcpy(&h, bytes.data(), sizeof h);
   if (std::memcmp(h.magic, kOldMagic, sizeof kOldMagic) == 0) return remove();
   if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.key != key) return damaged("not a baked entry");
-  if (h.payloadBytes != bytes.size() - sizeof h) return damaged("truncated");
-  std::string_view body(bytes.data() + sizeof h, bytes.size() - sizeof h);
-  if (Checksum(body) != h.payloadHash) return damaged("checksum");
-  // The read buffer becomes the payload: no second megabyte-sized copy.
-  bytes.erase(0, sizeof h);
-  payload = std::move(bytes);
+  std::size_t bytes = aside.size();
+  for (const FilePart& p : payload) bytes += p.bytes;
+  if (h.payloadBytes != bytes) return damaged("truncated");
+  // Whole, but not of a size the caller takes: it makes the asset again and stores it.
+  if (!aside.empty()) return false;
+  Checksummer sum(bytes);
+  for (const FilePart& p : payload) sum.Feed({static_cast<const char*>(p.data), p.bytes});
+  if (sum.Done() != h.payloadHash) return damaged("checksum");
   return true;
 }
 
@@ -120,11 +158,19 @@ std::string ShippedDir() {
 
 void SetShippedDir(std::optional<std::string> dir) { ShippedSetting() = std::move(dir); }
 
-bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
+bool ReadInto(std::string_view kind, std::uint64_t key, const Place& place) {
   // Every read of a baked entry goes through here, and through the one file reader.
-  if (ReadEntry(PathOf(kind, key), Dir(), key, true, payload)) return true;
+  if (ReadEntry(PathOf(kind, key), Dir(), key, true, place)) return true;
   const std::string shipped = ShippedDir();
-  return !shipped.empty() && shipped != Dir() && ReadEntry(PathIn(shipped, kind, key), shipped, key, false, payload);
+  return !shipped.empty() && shipped != Dir() && ReadEntry(PathIn(shipped, kind, key), shipped, key, false, place);
+}
+
+bool Read(std::string_view kind, std::uint64_t key, std::string& payload) {
+  static char none = 0;
+  return ReadInto(kind, key, [&](std::size_t bytes) -> std::vector<FilePart> {
+    payload.resize(bytes);
+    return {{bytes ? payload.data() : &none, bytes}};
+  });
 }
 
 void Write(std::string_view kind, std::uint64_t key, const std::string& payload) {

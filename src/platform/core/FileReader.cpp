@@ -197,6 +197,45 @@ FileRead ReadFile(const std::string& path, FileKind kind, const std::string& roo
   return out;
 }
 
+FileRead ReadFileInto(const std::string& path, FileKind kind, const std::string& root,
+                      const std::function<std::vector<FilePart>(std::size_t fileBytes)>& place) {
+  FileRead out;
+  out.shown = path;
+  auto refuse = [&](std::string why) {
+    out.status = FileRead::Status::Refused;
+    out.problem = std::move(why);
+    return out;
+  };
+  std::size_t size = 0;
+  int fd = OpenChecked(path, kind, root, out, &size);
+  if (fd < 0) return out;
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  const std::vector<FilePart> parts = place(size);
+  std::size_t covered = 0;
+  for (const FilePart& p : parts) covered += p.bytes;
+  if (parts.empty() || covered != size) return refuse("unexpected size");
+  for (const FilePart& p : parts) {
+    auto* at = static_cast<char*>(p.data);
+    for (std::size_t got = 0; got < p.bytes;) {
+      ssize_t n = ::read(fd, at + got, p.bytes - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return refuse(std::string("cannot read: ") + std::strerror(errno));
+      if (n == 0) return refuse("changed while read");
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  char more = 0;
+  ssize_t n = 0;
+  while ((n = ::read(fd, &more, 1)) < 0 && errno == EINTR) {
+  }
+  if (n != 0) return refuse(n < 0 ? std::string("cannot read: ") + std::strerror(errno) : std::string("changed while read"));
+  out.status = FileRead::Status::Ok;
+  return out;
+}
+
 FileRead ReadAsset(std::string_view assetPath, FileKind kind) {
   std::string problem = CheckAssetPath(assetPath);
   if (!problem.empty()) {

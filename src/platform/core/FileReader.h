@@ -8,8 +8,10 @@
 //   FileRead r = ReadAsset("scenes/House.json", FileKind::Scene);
 //   if (!r) log::Error(r.Message());      // "scenes/House.json: not a regular file (a FIFO)"
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fd {
 
@@ -53,6 +55,17 @@ struct FileRead {
 /// shown names the file in the problem (path when empty).
 FileRead ReadFile(const std::string& path, FileKind kind, const std::string& root = {},
                   std::string_view shown = {});
+/// A piece of the caller's memory a file is read into.
+struct FilePart {
+  void* data;
+  std::size_t bytes;
+};
+/// Reads path whole with ReadFile's checks straight into the caller's memory: place is given the
+/// file's size and returns parts that cover exactly that many bytes, in order; none when the
+/// caller cannot take a file of that size (refused: "unexpected size"). A file whose size
+/// changes while it is read is refused too. bytes stay empty.
+FileRead ReadFileInto(const std::string& path, FileKind kind, const std::string& root,
+                      const std::function<std::vector<FilePart>(std::size_t fileBytes)>& place);
 /// Reads an asset-relative path under paths::AssetDir(); the asset path's shape is checked
 /// first (relative, no "..").
 FileRead ReadAsset(std::string_view assetPath, FileKind kind);

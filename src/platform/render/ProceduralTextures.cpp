@@ -307,31 +307,34 @@ std::string LevelsPayload(const TextureLevels& t) {
   return out;
 }
 
-// The levels of a square picture laid end to end, as the baked entry keeps them; null when the
-// payload's size does not fit.
-std::shared_ptr<TextureLevels> LevelsFromPayload(const std::string& payload, int size) {
-  auto t = std::make_shared<TextureLevels>();
-  std::size_t at = 0;
-  for (int s = size;; s = std::max(1, s / 2)) {
-    const std::size_t bytes = static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4;
-    if (payload.size() - at < bytes) return nullptr;
-    Image2D& l = t->levels.emplace_back();
-    l.width = l.height = s;
-    l.rgba.assign(payload.begin() + static_cast<std::ptrdiff_t>(at), payload.begin() + static_cast<std::ptrdiff_t>(at + bytes));
-    at += bytes;
-    if (s == 1) break;
-  }
-  return at == payload.size() ? t : nullptr;
-}
-
 std::uint64_t LevelsKey(std::string_view name, int size) {
   // Bump the version when a texture's pixels or the entry's layout change, so old entries go unused.
   return baked::Hash("textures-2/" + std::string(name) + "/" + std::to_string(size));
 }
 
 std::shared_ptr<TextureLevels> ReadBakedLevels(std::uint64_t key, int size) {
-  std::string payload;
-  return baked::Read("texture", key, payload) ? LevelsFromPayload(payload, size) : nullptr;
+  // The entry keeps a square picture's levels end to end: read straight into them, with no
+  // payload-sized copy (a load reads a dozen megabytes). A size that does not fit: made again.
+  auto t = std::make_shared<TextureLevels>();
+  const bool read = baked::ReadInto("texture", key, [&](std::size_t bytes) -> std::vector<FilePart> {
+    std::size_t total = 0;
+    for (int s = size;; s = std::max(1, s / 2)) {
+      total += static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4;
+      if (s == 1) break;
+    }
+    t->levels.clear();
+    if (total != bytes) return {};
+    std::vector<FilePart> parts;
+    for (int s = size;; s = std::max(1, s / 2)) {
+      Image2D& l = t->levels.emplace_back();
+      l.width = l.height = s;
+      l.rgba.resize(static_cast<std::size_t>(s) * static_cast<std::size_t>(s) * 4);
+      parts.push_back({l.rgba.data(), l.rgba.size()});
+      if (s == 1) break;
+    }
+    return parts;
+  });
+  return read ? t : nullptr;
 }
 
 // Makes a procedural texture in bands of rows on the pool; the band that finishes last makes the

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/FileReader.h"
 #include "platform/core/JsonParse.h"
@@ -49,6 +50,33 @@ TEST_F(FileReaderTest, ReadsARegularFileWhole) {
   FileRead r = ReadFile(p, FileKind::Scene, (dir / "root").string(), "a.json");
   ASSERT_TRUE(r) << r.Message();
   EXPECT_EQ(r.bytes, "{\"a\": 1}");
+}
+
+TEST_F(FileReaderTest, ReadsIntoTheCallersPartsOnlyWhenTheyCoverTheFileExactly) {
+  std::string p = Write("root/parts.bin", "headbody-and-tail");
+  char head[4], body[9], tail[4];
+  FileRead r = ReadFileInto(p, FileKind::BakedCache, (dir / "root").string(), [&](std::size_t bytes) {
+    EXPECT_EQ(bytes, 17u);
+    return std::vector<FilePart>{{head, 4}, {body, 9}, {tail, 4}};
+  });
+  ASSERT_TRUE(r) << r.Message();
+  EXPECT_EQ(std::string(head, 4) + "|" + std::string(body, 9) + "|" + std::string(tail, 4), "head|body-and-|tail");
+  EXPECT_TRUE(r.bytes.empty());
+  // Parts short of the file, past it, or none: refused, whatever was read left as it lies.
+  for (std::size_t cover : {16u, 18u, 0u}) {
+    std::string buffer(cover, '\0');
+    FileRead bad = ReadFileInto(p, FileKind::BakedCache, {}, [&](std::size_t) {
+      return cover ? std::vector<FilePart>{{buffer.data(), cover}} : std::vector<FilePart>{};
+    });
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.problem, "unexpected size");
+  }
+  // The open's checks are ReadFile's.
+  EXPECT_EQ(ReadFileInto("/dev/zero", FileKind::BakedCache, {}, [](std::size_t) { return std::vector<FilePart>{}; }).problem,
+            "not a regular file (a character device)");
+  EXPECT_TRUE(ReadFileInto((dir / "root/none").string(), FileKind::BakedCache, {}, [](std::size_t) {
+                return std::vector<FilePart>{};
+              }).missing());
 }
 
 TEST_F(FileReaderTest, RefusesWhatIsNotARegularFileWithoutWaiting) {
