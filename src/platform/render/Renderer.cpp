@@ -130,6 +130,7 @@ Renderer::Impl::~Impl() {
   meshes.reset();
   textures.reset();
   ReleaseBatches();
+  if (!pendingPrograms.empty()) TakePrograms();
   for (auto& [k, p] : lit) glDeleteProgram(p.id);
   for (DepthProgram& p : depth) glDeleteProgram(p.id);
   for (GLuint p : {outlineProgram, debugProgram, postProgram, overlayProgram}) glDeleteProgram(p);
@@ -195,9 +196,7 @@ GLuint Renderer::Impl::PostProgram() {
   return postProgram;
 }
 
-const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
-  auto it = lit.find(variant);
-  if (it != lit.end()) return it->second;
+Renderer::Impl::LitProgram Renderer::Impl::BuildLit(int variant) {
   std::string d;
   if (variant & kInstancing) d += "#define INSTANCING\n";
   if (variant & kSpecularOff) d += "#define SPECULAR_OFF\n";
@@ -227,7 +226,27 @@ const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
     glUniform1i(glGetUniformLocation(p.id, "uShadowMap"), 1);
     glUseProgram(static_cast<GLuint>(program));
   }
-  return lit.emplace(variant, p).first->second;
+  return p;
+}
+
+void Renderer::Impl::TakePrograms() {
+  std::vector<PendingPrograms> pending = std::move(pendingPrograms);
+  pendingPrograms.clear();
+  for (PendingPrograms& p : pending) {
+    programLoader->Wait(p.ticket);
+    for (auto& [variant, program] : *p.built)
+      if (!lit.emplace(variant, program).second) glDeleteProgram(program.id);
+  }
+}
+
+const Renderer::Impl::LitProgram& Renderer::Impl::Lit(int variant) {
+  auto it = lit.find(variant);
+  if (it != lit.end()) return it->second;
+  if (!pendingPrograms.empty()) {
+    TakePrograms();
+    if ((it = lit.find(variant)) != lit.end()) return it->second;
+  }
+  return lit.emplace(variant, BuildLit(variant)).first->second;
 }
 
 LightSet Renderer::Impl::LightsFor(const Bounds& b) const {
@@ -733,8 +752,22 @@ void Renderer::Preload(RenderWorld& world) {
   // The passes these settings draw from the first frame, built now rather than in a frame.
   if (shadows) d.Depth(false);
   if (std::fabs(QualitySettings::brightness() - 1.0f) >= 1e-3f) d.PostProgram();
+  std::vector<int> variants;
   for (int look : looks)
-    for (int bits : lightBits) d.Lit(d.frameVariant | (shadows ? Impl::kShadowDir : 0) | look | bits);
+    for (int bits : lightBits) {
+      const int v = d.frameVariant | (shadows ? Impl::kShadowDir : 0) | look | bits;
+      if (!d.lit.count(v) && std::find(variants.begin(), variants.end(), v) == variants.end()) variants.push_back(v);
+    }
+  if (d.programLoader) {
+    // Linked on a loader of their own while this thread goes on with the load.
+    auto built = std::make_shared<std::vector<std::pair<int, Impl::LitProgram>>>();
+    d.pendingPrograms.push_back({d.programLoader->Post([variants, built] {
+                                   for (int v : variants) built->emplace_back(v, Impl::BuildLit(v));
+                                 }),
+                                 built});
+  } else {
+    for (int v : variants) d.Lit(v);
+  }
   d.frameLights.clear();
 }
 
@@ -882,8 +915,8 @@ void Renderer::DrawFrame(RenderWorld& world) {
 }
 
 RenderModule::RenderModule(Window* window) : window_(window) {
-  // Its context is made on its own thread while the rest of the engine starts.
-  if (window_) renderer_.SetLoader(window_->loader());
+  // Their contexts are made on their own threads while the rest of the engine starts.
+  if (window_) renderer_.SetLoaders(window_->loader(0), window_->loader(1));
 }
 
 void RenderModule::OnSceneParsed(const SceneDocument& doc) {
@@ -915,15 +948,20 @@ void RenderModule::OnSceneActivated(Scene&) {
 }
 
 void Renderer::FinishUploads() {
-  if (impl_->ok) impl_->textures->TakeUploads();
+  if (!impl_->ok) return;
+  impl_->textures->TakeUploads();
+  if (!impl_->pendingPrograms.empty()) impl_->TakePrograms();
 }
 
 void Renderer::PrefetchTextures(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more) {
   if (impl_->ok) impl_->textures->ReadAndUpload(names, std::move(more));
 }
 
-void Renderer::SetLoader(std::shared_ptr<GlLoader> loader) {
-  if (impl_->ok) impl_->textures->SetLoader(std::move(loader));
+void Renderer::SetLoaders(std::shared_ptr<GlLoader> textures, std::shared_ptr<GlLoader> programs) {
+  if (!impl_->ok) return;
+  impl_->textures->SetLoader(std::move(textures));
+  if (!impl_->pendingPrograms.empty()) impl_->TakePrograms();
+  impl_->programLoader = std::move(programs);
 }
 
 RenderStats LastFrameRenderStats() { return gCurrent ? gCurrent->lastFrame() : RenderStats{}; }

@@ -35,10 +35,11 @@ class Renderer {
   /// Starts reading textures on the worker threads before the scene that uses them is built,
   /// and with a loader uploading them on its thread as they come, with those more names there.
   void PrefetchTextures(const std::vector<std::string>& names, std::function<std::vector<std::string>()> more = nullptr);
-  /// A context on a thread of its own for the textures' uploads (see GlLoader); null: none.
-  void SetLoader(std::shared_ptr<GlLoader> loader);
-  /// Waits for the uploads a preload gave the loader (the end of a load; a frame that needs one
-  /// of them earlier waits for it then).
+  /// Contexts on threads of their own for a load's texture uploads and program builds (see
+  /// GlLoader); null: on this thread.
+  void SetLoaders(std::shared_ptr<GlLoader> textures, std::shared_ptr<GlLoader> programs);
+  /// Waits for the uploads and programs a preload gave the loaders (the end of a load; a frame
+  /// that needs one of them earlier waits for it then).
   void FinishUploads();
 
   /// Merges still renderers into static batches (on by default); off draws each on its own.

@@ -136,6 +136,16 @@ struct Renderer::Impl {
   std::unique_ptr<TextureCache> textures;
   GLuint frameUbo = 0;
   std::unordered_map<int, LitProgram> lit;  // by variant bits, built on first use
+  /// Builds a lit variant with whichever context is current (the frame thread's or a loader's).
+  static LitProgram BuildLit(int variant);
+  /// Variants a load gave the program loader, filed into lit when first needed or as it ends.
+  std::shared_ptr<GlLoader> programLoader;
+  struct PendingPrograms {
+    GlLoader::Ticket ticket;
+    std::shared_ptr<std::vector<std::pair<int, LitProgram>>> built;
+  };
+  std::vector<PendingPrograms> pendingPrograms;
+  void TakePrograms();
   // Built on first use, as only some presets and settings draw them: each linked program keeps
   // the driver's copy of its shaders for as long as it lives.
   DepthProgram depth[2];

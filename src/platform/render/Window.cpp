@@ -86,17 +86,20 @@ bool Window::Create(const Options& options, std::string* error) {
   return true;
 }
 
-std::shared_ptr<GlLoader> Window::loader() {
-  if (!loaderTried_ && context_) loader_ = GlLoader::Start();
-  loaderTried_ = true;
-  return loader_;
+std::shared_ptr<GlLoader> Window::loader(int slot) {
+  if (slot < 0 || slot > 1) return nullptr;
+  if (!loaderTried_[slot] && context_) loaders_[slot] = GlLoader::Start();
+  loaderTried_[slot] = true;
+  return loaders_[slot];
 }
 
 void Window::Close() {
-  // Its context shares this one's objects: it goes first.
-  if (loader_) loader_->Stop();
-  loader_.reset();
-  loaderTried_ = false;
+  // Their contexts share this one's objects: they go first.
+  for (int i = 0; i < 2; ++i) {
+    if (loaders_[i]) loaders_[i]->Stop();
+    loaders_[i].reset();
+    loaderTried_[i] = false;
+  }
   for (void*& f : fences_) {
     if (f && context_) glDeleteSync(static_cast<GLsync>(f));
     f = nullptr;

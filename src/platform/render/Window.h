@@ -49,9 +49,10 @@ class Window {
   /// True when the context is GLES.
   bool isGles() const;
   SDL_Window* sdlWindow() const { return window_; }
-  /// A context sharing this one's objects on a thread of its own, for loads' uploads; started on
-  /// the first call, null where the platform has none (see GlLoader).
-  std::shared_ptr<GlLoader> loader();
+  /// A context sharing this one's objects on a thread of its own, for loads' uploads (slot 0)
+  /// and program builds (slot 1); started on the first call, null where the platform has none
+  /// (see GlLoader).
+  std::shared_ptr<GlLoader> loader(int slot = 0);
   /// The GL renderer and version of the context ("llvmpipe ... (4.5 (Core Profile) Mesa ...)").
   const std::string& glRenderer() const { return glRenderer_; }
 
@@ -70,8 +71,8 @@ class Window {
   bool presented_ = false;  // a frame has been swapped
   bool ownsVideo_ = false;
   std::string glRenderer_;
-  std::shared_ptr<GlLoader> loader_;
-  bool loaderTried_ = false;
+  std::shared_ptr<GlLoader> loaders_[2];
+  bool loaderTried_[2] = {false, false};
 };
 
 }  // namespace fd
