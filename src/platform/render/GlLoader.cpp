@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/egl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +99,9 @@ void GlLoader::Run() {
       // again while its scene is read.
       lock.unlock();
       drop();
+#if defined(__GLIBC__)
+      malloc_trim(0);  // what the driver freed with it, much of it in this thread's arena
+#endif
       lock.lock();
       continue;
     }
