@@ -119,6 +119,7 @@ void GlLoader::Run() {
     Ticket job = std::move(queue_.front());
     queue_.pop_front();
     job->state = Job::State::Running;
+    done_.notify_all();
     lock.unlock();
     job->run();
     glFinish();
@@ -160,6 +161,13 @@ void GlLoader::Wait(const Ticket& ticket) {
     }
   }
   if (run) run();
+}
+
+bool GlLoader::WaitBegun(const Ticket& ticket) {
+  if (!ticket || static_cast<int>(getpid()) != pid_) return false;
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return ticket->state != Job::State::Queued || ready_ == Ready::No || stopping_; });
+  return ticket->state != Job::State::Queued;
 }
 
 bool GlLoader::WaitReady() {

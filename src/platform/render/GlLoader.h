@@ -31,6 +31,9 @@ class GlLoader {
   /// or it could not be made, or the loader stopped) runs here, on the calling thread, whose
   /// context shares the same objects.
   void Wait(const Ticket& ticket);
+  /// Waits until the loader has begun the job (true), or until it is clear it never will: its
+  /// context could not be made or it stopped (false; Wait then runs the job itself).
+  bool WaitBegun(const Ticket& ticket);
   /// Waits until the loader's context is made; false when it could not be (or it stopped).
   bool WaitReady();
   /// Ends the thread and its context; queued jobs are left to their Wait. The window calls it

@@ -489,8 +489,10 @@ void TextureCache::AbsorbClaims() {
   unclaimed_ = false;
   for (Pending& p : pending_) {
     if (p.claimsTaken) continue;
-    // Not claimed yet: the job has not begun (it then runs here) or still waits for a model.
-    if (p.claims.wait_for(std::chrono::seconds(0)) != std::future_status::ready) loader_->Wait(p.ticket);
+    // Not claimed yet: the job has not begun, or waits for a model. Once begun it claims soon;
+    // one the loader will never begin runs here.
+    if (p.claims.wait_for(std::chrono::seconds(0)) != std::future_status::ready && !loader_->WaitBegun(p.ticket))
+      loader_->Wait(p.ticket);
     for (const std::string& name : p.claims.get()) uploading_.insert(name);
     p.claimsTaken = true;
   }
