@@ -8,7 +8,6 @@
 #include "interaction/RegisterInteraction.h"
 #include "interaction/RegisterItems.h"
 #include "platform/anim/AnimationSystem.h"
-#include "platform/anim/ControllerAsset.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
@@ -22,7 +21,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
 #include "platform/services/Ads.h"
-#include "platform/timeline/TimelineAsset.h"
 #include "platform/timeline/TimelinePlayer.h"
 #include "platform/ui/UiSetup.h"
 #include "player/RegisterInput.h"
@@ -60,25 +58,17 @@ void RegisterAllComponents() {
 void AddStartPrefetches(Engine& engine) {
   engine.AddScenePrefetch(PrefetchSceneSounds);
   engine.AddScenePrefetch([](const SceneDocument& doc) {
-    ForEachString(doc.root, [](const std::string& key, const std::string& value) {
+    ForEachString(doc, [](const std::string& key, const std::string& value) {
       if (IsTextureSetting(key, value)) PrefetchTextureLevels(value);
     });
   });
   // On the parsing thread, which the engine waits for, so none of it runs past the engine's end;
-  // all of it guarded and free of GL: the UI's fonts and pictures, the scene's animation
-  // controllers and timelines, which the build would otherwise read.
-  engine.AddScenePrefetch([](const SceneDocument& doc) {
+  // all of it guarded and free of GL: the UI's fonts and pictures. (The scene's controllers and
+  // timelines are started on the pool by their modules.)
+  engine.AddScenePrefetch([](const SceneDocument&) {
     Font::Default(false);
     Font::Default(true);
     BuiltInPictureAtlas();
-    ForEachString(doc.root, [](const std::string&, const std::string& value) {
-      try {
-        if (value.ends_with(".controller.json") && CheckAssetPath(value).empty()) LoadControllerAsset(value);
-        if (value.ends_with(".timeline.json") && CheckAssetPath(value).empty()) LoadTimelineAsset(value);
-      } catch (const SceneDataError&) {
-        // Not kept: the build reads the file again and reports it where the scene names it.
-      }
-    });
   });
 }
 

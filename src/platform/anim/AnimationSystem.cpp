@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/anim/AnimationController.h"
+#include "platform/anim/ControllerAsset.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 
 namespace fd {
 
@@ -24,6 +27,13 @@ void AnimationSystem::Remove(AnimationController* c) {
 
 void InstallAnimation(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(typeid(AnimationSystem), std::make_unique<AnimationSystem>()); });
+  // The controllers (and their clips) are read on the pool while the build makes the objects
+  // before them; the build takes them from there or waits for the read in flight.
+  engine.AddScenePrefetch([](const SceneDocument& doc) {
+    ForEachString(doc, [](const std::string&, const std::string& value) {
+      if (value.ends_with(".controller.json") && CheckAssetPath(value).empty()) PrefetchControllerAsset(value);
+    });
+  });
 }
 
 void RegisterAnimComponents(TypeRegistry& r) { r.Register<AnimationController>("AnimationController"); }

@@ -50,10 +50,22 @@ std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath) {
   });
 }
 
-std::shared_ptr<const ControllerAsset> LoadControllerAsset(const std::string& assetPath) {
+namespace {
+AssetCache<ControllerAsset>& Controllers() {
   static AssetCache<ControllerAsset> cache(FileKind::Controller);
-  return cache.Get(assetPath, [&](const Json& j) { return std::shared_ptr<const ControllerAsset>(ParseControllerAsset(j, assetPath)); });
+  return cache;
 }
+
+auto MakeController(const std::string& assetPath) {
+  return [assetPath](const Json& j) { return std::shared_ptr<const ControllerAsset>(ParseControllerAsset(j, assetPath)); };
+}
+}  // namespace
+
+std::shared_ptr<const ControllerAsset> LoadControllerAsset(const std::string& assetPath) {
+  return Controllers().Get(assetPath, MakeController(assetPath));
+}
+
+void PrefetchControllerAsset(const std::string& assetPath) { Controllers().Prefetch(assetPath, MakeController(assetPath)); }
 
 std::shared_ptr<ControllerAsset> ParseControllerAsset(const Json& j, const std::string& name) {
   if (!j.is_object()) Bad("", "expected a controller object");

@@ -78,6 +78,8 @@ std::shared_ptr<ControllerAsset> ParseControllerAsset(const Json& j, const std::
 /// Loads (once) a controller or clip file under the asset folder; throws SceneDataError.
 std::shared_ptr<const ControllerAsset> LoadControllerAsset(const std::string& assetPath);
 std::shared_ptr<const AnimClip> LoadAnimClip(const std::string& assetPath);
+/// Starts LoadControllerAsset on the worker pool (its clips too); problems are left to the load.
+void PrefetchControllerAsset(const std::string& assetPath);
 
 /// A scene setting naming a controller file; it is read and checked when the scene loads.
 struct ControllerRef {

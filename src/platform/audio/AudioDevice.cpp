@@ -84,7 +84,7 @@ void AudioDevice::OnSceneParsed(const SceneDocument& doc) { PrefetchSceneSounds(
 
 void PrefetchSceneSounds(const SceneDocument& doc) {
   // Only a hint (clips live under sounds/): a clip missed here is loaded when the build reads it.
-  ForEachString(doc.root, [](const std::string&, const std::string& value) {
+  ForEachString(doc, [](const std::string&, const std::string& value) {
     if (value.rfind("sounds/", 0) == 0 && CheckAssetPath(value).empty() &&
         (value.ends_with(".json") || value.ends_with(".wav") || value.ends_with(".ogg")))
       Clips().Prefetch(value);

@@ -103,7 +103,7 @@ std::optional<SceneDocument> Engine::ParseAndPrefetch(const SceneLoader& loader,
   std::optional<SceneDocument> doc = loader.Parse(path, error);
   if (!doc) return doc;
   // The models first: objects waking wait for them soonest.
-  ForEachString(doc->root, [](const std::string&, const std::string& value) {
+  ForEachString(*doc, [](const std::string&, const std::string& value) {
     std::string file;
     std::size_t index = 0;
     if (SplitModelMeshName(value, &file, &index) && CheckAssetPath(file).empty()) PrefetchGltfModel(file);

@@ -34,10 +34,15 @@ void PutU64(std::uint64_t v, std::string& out) {
 }
 
 struct Bad {};
+const std::string& NoKey() {
+  static const std::string none;
+  return none;
+}
 
 class Reader {
  public:
-  Reader(std::string_view bytes, std::size_t pos) : b_(bytes), pos_(pos) {}
+  Reader(std::string_view bytes, std::size_t pos, std::vector<StringItem>* strings = nullptr)
+      : b_(bytes), pos_(pos), strings_(strings) {}
   std::size_t pos() const { return pos_; }
   bool AtEnd() const { return pos_ == b_.size(); }
 
@@ -68,8 +73,8 @@ class Reader {
   }
 
   // Builds each value in place: arrays reserved, object members appended at the map's end (keys
-  // come sorted, as the map wrote them).
-  void Tree(Json& out, int depth) {
+  // come sorted, as the map wrote them). key: the member key the value sits under.
+  void Tree(Json& out, int depth, const std::string* key) {
     if (depth > kMaxDepth) throw Bad{};
     switch (Byte()) {
       case kNull: out = nullptr; return;
@@ -87,7 +92,10 @@ class Reader {
         out = d;
         return;
       }
-      case kString: out = std::string(String()); return;
+      case kString:
+        out = std::string(String());
+        if (strings_) strings_->emplace_back(key, &out.get_ref<const std::string&>());
+        return;
       case kArray: {
         std::uint64_t n = Varint();
         // Each item takes a byte at least: a count past what is left is damage, not a huge reserve.
@@ -95,7 +103,7 @@ class Reader {
         out = Json::array();
         auto& items = out.get_ref<Json::array_t&>();
         items.reserve(n);
-        for (std::uint64_t i = 0; i < n; ++i) Tree(items.emplace_back(), depth + 1);
+        for (std::uint64_t i = 0; i < n; ++i) Tree(items.emplace_back(), depth + 1, key);
         return;
       }
       case kObject: {
@@ -104,10 +112,10 @@ class Reader {
         out = Json::object();
         auto& members = out.get_ref<Json::object_t&>();
         for (std::uint64_t i = 0; i < n; ++i) {
-          std::string_view key = String();
-          if (!members.empty() && !(members.rbegin()->first < key)) throw Bad{};
-          auto it = members.emplace_hint(members.end(), std::string(key), nullptr);
-          Tree(it->second, depth + 1);
+          std::string_view name = String();
+          if (!members.empty() && !(members.rbegin()->first < name)) throw Bad{};
+          auto it = members.emplace_hint(members.end(), std::string(name), nullptr);
+          Tree(it->second, depth + 1, &it->first);
         }
         return;
       }
@@ -118,7 +126,9 @@ class Reader {
  private:
   std::string_view b_;
   std::size_t pos_;
+  std::vector<StringItem>* strings_;
 };
+
 
 }  // namespace
 
@@ -167,7 +177,7 @@ void AppendTree(const Json& v, std::string& out) {
 bool ReadTree(std::string_view bytes, std::size_t& pos, Json& out) {
   Reader r(bytes, pos);
   try {
-    r.Tree(out, 0);
+    r.Tree(out, 0, &NoKey());
   } catch (const Bad&) {
     return false;
   }
@@ -187,14 +197,15 @@ std::string Encode(const Json& root, const std::vector<Input>& inputs) {
   return out;
 }
 
-bool Decode(std::string_view bytes, Json& root, std::vector<Input>& inputs, std::string* why) {
+bool Decode(std::string_view bytes, Json& root, std::vector<Input>& inputs, std::string* why,
+            std::vector<StringItem>* strings) {
   auto fail = [&](const char* w) {
     if (why) *why = w;
     return false;
   };
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return fail("not a scene entry");
-  Reader r(bytes, sizeof kMagic);
+  Reader r(bytes, sizeof kMagic, strings);
   try {
     std::uint64_t n = r.Varint();
     if (n > bytes.size()) return fail("cut short");
@@ -205,7 +216,7 @@ bool Decode(std::string_view bytes, Json& root, std::vector<Input>& inputs, std:
       in.checksum = r.U64();
       inputs.push_back(std::move(in));
     }
-    r.Tree(root, 0);
+    r.Tree(root, 0, &NoKey());
   } catch (const Bad&) {
     return fail("cut short or not a tree");
   }

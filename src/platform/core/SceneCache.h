@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,7 +31,13 @@ bool ReadTree(std::string_view bytes, std::size_t& pos, nlohmann::json& out);
 
 /// An entry's payload: the inputs, then the tree.
 std::string Encode(const nlohmann::json& root, const std::vector<Input>& inputs);
-/// False, with why, unless bytes are exactly one payload.
-bool Decode(std::string_view bytes, nlohmann::json& root, std::vector<Input>& inputs, std::string* why);
+/// A string value of a tree and the member key it sits under.
+using StringItem = std::pair<const std::string*, const std::string*>;
+
+/// False, with why, unless bytes are exactly one payload. With strings, every string value of
+/// the tree is listed there as it is read, as ForEachString would give it (the whole list is
+/// meaningless after a false).
+bool Decode(std::string_view bytes, nlohmann::json& root, std::vector<Input>& inputs, std::string* why,
+            std::vector<StringItem>* strings = nullptr);
 
 }  // namespace fd::scenecache

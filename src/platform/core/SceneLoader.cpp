@@ -350,6 +350,30 @@ void ForEachString(const Json& value, const std::function<void(const std::string
   }
 }
 
+void ForEachString(const SceneDocument& doc, const SceneStringFn& fn) {
+  if (!doc.strings.listed()) return ForEachString(doc.root, fn);
+  for (const auto& [key, value] : doc.strings.items()) fn(*key, *value);
+}
+
+namespace {
+void List(const Json& value, const std::string* key, std::vector<SceneStrings::Item>& out) {
+  if (value.is_string()) {
+    out.emplace_back(key, &value.get_ref<const std::string&>());
+  } else if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) List(it.value(), &it.key(), out);
+  } else if (value.is_array()) {
+    for (const Json& v : value) List(v, key, out);
+  }
+}
+}  // namespace
+
+std::vector<SceneStrings::Item> ListStrings(const Json& value) {
+  static const std::string noKey;
+  std::vector<SceneStrings::Item> out;
+  List(value, &noKey, out);
+  return out;
+}
+
 SceneLoader::SceneLoader(const TypeRegistry& types, std::string assetRoot)
     : types_(types), assetRoot_(std::move(assetRoot)) {}
 
@@ -373,8 +397,9 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
   if (baked::Read("scene", key, payload)) {
     SceneDocument doc{assetPath, {}};
     std::vector<scenecache::Input> inputs;
+    std::vector<SceneStrings::Item> strings;
     std::string why;
-    if (!scenecache::Decode(payload, doc.root, inputs, &why)) {
+    if (!scenecache::Decode(payload, doc.root, inputs, &why, &strings)) {
       const std::string entry = baked::PathOf("scene", key);
       log::Warning("cached scene " + entry + " is damaged (" + why + "); reading " + assetPath + " instead");
       std::error_code ec;
@@ -383,6 +408,7 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
                  FileRead r = ReadFile(assetRoot_ + "/" + in.path, FileKind::Prefab, assetRoot_, in.path);
                  return r && baked::Checksum(r.bytes) == in.checksum;
                })) {
+      doc.strings.Assign(std::move(strings));
       return doc;
     }
   }
@@ -429,6 +455,7 @@ std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const
     };
     const Json& objs = out.root["objects"];
     for (std::size_t i = 0; i < objs.size(); ++i) check(objs[i], "/objects/" + std::to_string(i), check);
+    out.strings.Assign(ListStrings(out.root));
     return out;
   } catch (const SceneDataError& e) {
     if (error) *error = Message(file, e);

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -39,16 +40,51 @@ class Engine;
 class Scene;
 class TypeRegistry;
 
+/// The string values of a document's tree with the member key each sits under, in tree order,
+/// listed once by the loader: every hook looking for asset names (models, textures, sounds,
+/// controllers) goes through this short list instead of walking the whole tree again. It
+/// points into the tree it was listed from (kept while that tree is not edited), so a copy
+/// starts unlisted.
+class SceneStrings {
+ public:
+  using Item = std::pair<const std::string*, const std::string*>;
+  SceneStrings() = default;
+  SceneStrings(SceneStrings&&) noexcept = default;
+  SceneStrings& operator=(SceneStrings&&) noexcept = default;
+  SceneStrings(const SceneStrings&) {}
+  SceneStrings& operator=(const SceneStrings&) {
+    items_.clear();
+    listed_ = false;
+    return *this;
+  }
+  void Assign(std::vector<Item> items) {
+    items_ = std::move(items);
+    listed_ = true;
+  }
+  bool listed() const { return listed_; }
+  const std::vector<Item>& items() const { return items_; }
+
+ private:
+  std::vector<Item> items_;
+  bool listed_ = false;
+};
+
 /// A scene file read, checked and with its prefabs expanded; safe to make on any thread.
 struct SceneDocument {
   std::string file;
   nlohmann::json root;
+  /// Listed by the loader; a document made otherwise (or a copy) is walked when asked.
+  SceneStrings strings = {};
 };
 
-/// Every string value in a scene document with the member key it sits under (an array's items
-/// under the array's key).
-void ForEachString(const nlohmann::json& value, const std::function<void(const std::string& key, const std::string& value)>& fn,
-                   const std::string& key = {});
+using SceneStringFn = std::function<void(const std::string& key, const std::string& value)>;
+/// Every string value in a tree with the member key it sits under (an array's items under the
+/// array's key).
+void ForEachString(const nlohmann::json& value, const SceneStringFn& fn, const std::string& key = {});
+/// The same for a document, from its list when it has one.
+void ForEachString(const SceneDocument& doc, const SceneStringFn& fn);
+/// A tree's string values as ForEachString gives them (pointers into value).
+std::vector<SceneStrings::Item> ListStrings(const nlohmann::json& value);
 
 class SceneLoader {
  public:

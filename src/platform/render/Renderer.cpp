@@ -923,7 +923,7 @@ void RenderModule::OnSceneParsed(const SceneDocument& doc) {
   // Only a hint: a texture missed here is read when the preload reaches it.
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::size_t>> meshes;
-  ForEachString(doc.root, [&](const std::string& key, const std::string& value) {
+  ForEachString(doc, [&](const std::string& key, const std::string& value) {
     std::string file;
     std::size_t index = 0;
     if (IsTextureSetting(key, value) && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);

@@ -140,12 +140,22 @@ std::shared_ptr<TimelineAsset> ParseTimelineAsset(const Json& j, const std::stri
   return a;
 }
 
-std::shared_ptr<const TimelineAsset> LoadTimelineAsset(const std::string& assetPath) {
+namespace {
+AssetCache<TimelineAsset>& Timelines() {
   static AssetCache<TimelineAsset> cache(FileKind::Timeline);
-  return cache.Get(assetPath, [&](const Json& j) {
-    return std::shared_ptr<const TimelineAsset>(ParseTimelineAsset(j, assetPath));
-  });
+  return cache;
 }
+
+auto MakeTimeline(const std::string& assetPath) {
+  return [assetPath](const Json& j) { return std::shared_ptr<const TimelineAsset>(ParseTimelineAsset(j, assetPath)); };
+}
+}  // namespace
+
+std::shared_ptr<const TimelineAsset> LoadTimelineAsset(const std::string& assetPath) {
+  return Timelines().Get(assetPath, MakeTimeline(assetPath));
+}
+
+void PrefetchTimelineAsset(const std::string& assetPath) { Timelines().Prefetch(assetPath, MakeTimeline(assetPath)); }
 
 TimelineRef TimelineRef::FromJson(const Json& j, const std::string& name) {
   TimelineRef r;

@@ -64,6 +64,8 @@ struct TimelineAsset {
 std::shared_ptr<TimelineAsset> ParseTimelineAsset(const Json& j, const std::string& name);
 /// Loads (once) a timeline file under the asset folder; throws SceneDataError.
 std::shared_ptr<const TimelineAsset> LoadTimelineAsset(const std::string& assetPath);
+/// Starts LoadTimelineAsset on the worker pool; problems are left to the load.
+void PrefetchTimelineAsset(const std::string& assetPath);
 
 /// A scene setting naming a timeline file; read and checked when the scene loads.
 struct TimelineRef {

@@ -6,6 +6,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SoundSource.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Scene.h"
@@ -233,6 +235,12 @@ void TimelinePlayer::StopAudio() {
 
 void InstallTimeline(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(typeid(TimelineSystem), std::make_unique<TimelineSystem>()); });
+  // Read on the pool while the build makes the objects before them (see InstallAnimation).
+  engine.AddScenePrefetch([](const SceneDocument& doc) {
+    ForEachString(doc, [](const std::string&, const std::string& value) {
+      if (value.ends_with(".timeline.json") && CheckAssetPath(value).empty()) PrefetchTimelineAsset(value);
+    });
+  });
 }
 
 void RegisterTimelineComponents(TypeRegistry& r) { r.Register<TimelinePlayer>("TimelinePlayer"); }

@@ -3,11 +3,13 @@
 // refused with one warning while the JSON is read instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <optional>
 
 #include "platform/core/BakedCache.h"
 #include "platform/core/Log.h"
@@ -195,4 +197,53 @@ TEST_F(SceneCacheTest, ADamagedEntryIsRefusedWithOneWarningAndTheJsonRead) {
     PlantMarker();
     EXPECT_EQ(Load()["name"], "from the cache");
   }
+}
+
+TEST_F(SceneCacheTest, EveryParsedDocumentListsItsStringsAsTheTreeWalkGivesThem) {
+  // Strings under an object's key, in a list under the list's key, at several depths.
+  Write("scenes/Room.json", R"({"name": "Room", "settings": {"words": ["one", "two", ["three"]], "layers": {"11": "Player"}},
+      "objects": [{"id": "a", "prefab": "prefabs/Lamp.json", "tag": "Lit"}, {"id": "b", "name": "Bare"}]})");
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  auto walked = [](const Json& tree) {
+    Pairs out;
+    ForEachString(tree, [&](const std::string& k, const std::string& v) { out.emplace_back(k, v); });
+    return out;
+  };
+  auto listed = [](const SceneDocument& doc) {
+    Pairs out;
+    ForEachString(doc, [&](const std::string& k, const std::string& v) { out.emplace_back(k, v); });
+    return out;
+  };
+  std::string error;
+  struct Case {
+    const char* what;
+    std::function<std::optional<SceneDocument>()> parse;
+  };
+  const Case cases[] = {
+      {"the JSON, stored", [&] { return loader->Parse("scenes/Room.json", &error); }},
+      {"the cache", [&] {
+         PlantMarker();
+         auto doc = loader->Parse("scenes/Room.json", &error);
+         EXPECT_EQ(doc->root["name"], "from the cache");
+         return doc;
+       }},
+      {"text, never cached", [&] { return loader->ParseText(Read("scenes/Room.json"), "scenes/Room.json", &error); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<SceneDocument> doc = c.parse();
+    ASSERT_TRUE(doc) << error;
+    EXPECT_TRUE(doc->strings.listed());
+    const Pairs want = walked(doc->root);
+    EXPECT_EQ(listed(*doc), want);
+    EXPECT_NE(std::find(want.begin(), want.end(), std::pair<std::string, std::string>("words", "three")), want.end());
+    // Moved, the list still points into the same tree; a copy has a tree of its own and is walked.
+    SceneDocument moved = std::move(*doc);
+    EXPECT_EQ(listed(moved), want);
+    SceneDocument copy = moved;
+    EXPECT_FALSE(copy.strings.listed());
+    moved.root = Json::object();
+    EXPECT_EQ(listed(copy), want);
+  }
+  EXPECT_TRUE(std::filesystem::exists(Entry()));
 }
