@@ -57,15 +57,15 @@ void RegisterAllComponents() {
 
 void AddStartPrefetches(Engine& engine) {
   engine.AddScenePrefetch(PrefetchSceneSounds);
-  engine.AddScenePrefetch([](const SceneDocument& doc) {
-    ForEachString(doc, [](const std::string& key, const std::string& value) {
+  engine.AddScenePrefetch([](const SceneStrings& names) {
+    ForEachString(names, [](const std::string& key, const std::string& value) {
       if (IsTextureSetting(key, value)) PrefetchTextureLevels(value);
     });
   });
   // On the parsing thread, which the engine waits for, so none of it runs past the engine's end;
   // all of it guarded and free of GL: the UI's fonts and pictures. (The scene's controllers and
   // timelines are started on the pool by their modules.)
-  engine.AddScenePrefetch([](const SceneDocument&) {
+  engine.AddScenePrefetch([](const SceneStrings&) {
     Font::Default(false);
     Font::Default(true);
     BuiltInPictureAtlas();

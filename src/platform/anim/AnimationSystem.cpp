@@ -29,8 +29,8 @@ void InstallAnimation(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(typeid(AnimationSystem), std::make_unique<AnimationSystem>()); });
   // The controllers (and their clips) are read on the pool while the build makes the objects
   // before them; the build takes them from there or waits for the read in flight.
-  engine.AddScenePrefetch([](const SceneDocument& doc) {
-    ForEachString(doc, [](const std::string&, const std::string& value) {
+  engine.AddScenePrefetch([](const SceneStrings& names) {
+    ForEachString(names, [](const std::string&, const std::string& value) {
       if (value.ends_with(".controller.json") && CheckAssetPath(value).empty()) PrefetchControllerAsset(value);
     });
   });

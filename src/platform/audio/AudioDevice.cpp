@@ -80,11 +80,11 @@ AudioDevice::~AudioDevice() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-void AudioDevice::OnSceneParsed(const SceneDocument& doc) { PrefetchSceneSounds(doc); }
+void AudioDevice::OnSceneParsed(const SceneStrings& names) { PrefetchSceneSounds(names); }
 
-void PrefetchSceneSounds(const SceneDocument& doc) {
+void PrefetchSceneSounds(const SceneStrings& names) {
   // Only a hint (clips live under sounds/): a clip missed here is loaded when the build reads it.
-  ForEachString(doc, [](const std::string&, const std::string& value) {
+  ForEachString(names, [](const std::string&, const std::string& value) {
     if (value.rfind("sounds/", 0) == 0 && CheckAssetPath(value).empty() &&
         (value.ends_with(".json") || value.ends_with(".wav") || value.ends_with(".ogg")))
       Clips().Prefetch(value);

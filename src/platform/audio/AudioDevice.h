@@ -29,7 +29,7 @@ struct AudioOptions {
 
 /// Starts loading (synthesising) on the pool the clips a scene file names; safe on any thread
 /// and before there is a device (no OpenAL here).
-void PrefetchSceneSounds(const SceneDocument& doc);
+void PrefetchSceneSounds(const SceneStrings& names);
 
 class AudioDevice : public EngineModule {
  public:
@@ -43,7 +43,7 @@ class AudioDevice : public EngineModule {
   /// A paused loopback device renders silence.
   void BeginFrame() override;
   /// Starts loading (synthesising) the clips a scene names while it is built.
-  void OnSceneParsed(const SceneDocument& doc) override;
+  void OnSceneParsed(const SceneStrings& names) override;
   bool paused() const { return paused_; }
 
   /// True when sound is really mixed (a device and a context exist).

@@ -99,17 +99,18 @@ void Engine::TrimHeap() {
 }
 
 std::optional<SceneDocument> Engine::ParseAndPrefetch(const SceneLoader& loader, const std::string& path,
-                                                     const std::vector<ScenePrefetch>& prefetches, std::string* error) {
-  std::optional<SceneDocument> doc = loader.Parse(path, error);
-  if (!doc) return doc;
-  // The models first: objects waking wait for them soonest.
-  ForEachString(*doc, [](const std::string&, const std::string& value) {
-    std::string file;
-    std::size_t index = 0;
-    if (SplitModelMeshName(value, &file, &index) && CheckAssetPath(file).empty()) PrefetchGltfModel(file);
+                                                     const std::vector<ScenePrefetch>& prefetches, std::string* error,
+                                                     const SceneNamesFn& named) {
+  return loader.Parse(path, error, [&](const SceneStrings& names) {
+    // The models first: objects waking wait for them soonest.
+    ForEachString(names, [](const std::string&, const std::string& value) {
+      std::string file;
+      std::size_t index = 0;
+      if (SplitModelMeshName(value, &file, &index) && CheckAssetPath(file).empty()) PrefetchGltfModel(file);
+    });
+    for (const ScenePrefetch& p : prefetches) p(names);
+    if (named) named(names);
   });
-  for (const ScenePrefetch& p : prefetches) p(*doc);
-  return doc;
 }
 
 bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::string* error) {
@@ -121,14 +122,18 @@ bool Engine::LoadScenePathNow(const std::string& assetPath, int index, std::stri
     if (prepared_ && prepared_->path == assetPath) {
       doc = prepared_->document.get();
       message = *prepared_->error;
+      if (doc)
+        for (auto& [type, m] : modules_) m->OnSceneParsed(doc->strings);
     } else {
-      doc = ParseAndPrefetch(loader_, assetPath, prefetches_, &message);
+      // On this thread the modules hear the names as early as the prefetches do.
+      doc = ParseAndPrefetch(loader_, assetPath, prefetches_, &message, [&](const SceneStrings& names) {
+        for (auto& [type, m] : modules_) m->OnSceneParsed(names);
+      });
     }
     prepared_.reset();
   }
   std::unique_ptr<Scene> scene;
   if (doc) {
-    for (auto& [type, m] : modules_) m->OnSceneParsed(*doc);
     LoadTimer t("build");
     scene = Build(*doc, index, &message);
   }
@@ -198,7 +203,7 @@ void Engine::ServicePendingLoad() {
     auto doc = load.document.get();
     std::string message = *load.error;
     if (doc)
-      for (auto& [type, m] : modules_) m->OnSceneParsed(*doc);
+      for (auto& [type, m] : modules_) m->OnSceneParsed(doc->strings);
     std::unique_ptr<Scene> scene = doc ? Build(*doc, load.index, &message) : nullptr;
     if (!scene) {
       lastError_ = message;

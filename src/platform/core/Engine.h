@@ -21,9 +21,10 @@ class EngineModule {
   virtual ~EngineModule() = default;
   /// Start of a frame, before anything else: poll devices here.
   virtual void BeginFrame() {}
-  /// A scene file was read (prefabs expanded) and is about to be built: a chance to start
-  /// reading the assets it names on worker threads.
-  virtual void OnSceneParsed(const SceneDocument& /*doc*/) {}
+  /// What a scene file names is known (on a cached load before its tree is read, else once it is
+  /// read with its prefabs expanded) and the scene is about to be built: a chance to start
+  /// reading those assets on worker threads. Runs on the loading thread.
+  virtual void OnSceneParsed(const SceneStrings& /*names*/) {}
   /// A new scene became active (its components are awake and enabled).
   virtual void OnSceneActivated(Scene& /*scene*/) {}
   /// The active scene is about to be destroyed.
@@ -82,7 +83,7 @@ class Engine {
   /// Runs on the thread that parsed a scene file, right after the parse, to start reading what
   /// the file names on the pool (CPU only: nothing here may touch GL or OpenAL, and it must be
   /// safe on any thread). The models a scene names are always started this way.
-  using ScenePrefetch = std::function<void(const SceneDocument&)>;
+  using ScenePrefetch = std::function<void(const SceneStrings&)>;
   void AddScenePrefetch(ScenePrefetch prefetch) { prefetches_.push_back(std::move(prefetch)); }
   Scene* activeScene() const { return scene_.get(); }
   /// Build index of the active scene, or -1.
@@ -136,9 +137,11 @@ class Engine {
     std::shared_ptr<std::string> error;
   };
   void Activate(std::unique_ptr<Scene> next);
-  /// Parses a scene file and starts its prefetches; safe on a worker thread.
+  /// Parses a scene file and starts its prefetches as soon as its names are known, then
+  /// also named; safe on a worker thread (named aside).
   static std::optional<SceneDocument> ParseAndPrefetch(const SceneLoader& loader, const std::string& path,
-                                                       const std::vector<ScenePrefetch>& prefetches, std::string* error);
+                                                       const std::vector<ScenePrefetch>& prefetches, std::string* error,
+                                                       const SceneNamesFn& named = {});
   /// Starts ParseAndPrefetch of path on a thread of its own, below the frame thread's priority.
   std::future<std::optional<SceneDocument>> StartParse(const std::string& path, std::shared_ptr<std::string> error) const;
   void ServicePendingLoad();

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <set>
 
 namespace fd::scenecache {
 namespace {
@@ -34,15 +35,10 @@ void PutU64(std::uint64_t v, std::string& out) {
 }
 
 struct Bad {};
-const std::string& NoKey() {
-  static const std::string none;
-  return none;
-}
 
 class Reader {
  public:
-  Reader(std::string_view bytes, std::size_t pos, std::vector<StringItem>* strings = nullptr)
-      : b_(bytes), pos_(pos), strings_(strings) {}
+  Reader(std::string_view bytes, std::size_t pos) : b_(bytes), pos_(pos) {}
   std::size_t pos() const { return pos_; }
   bool AtEnd() const { return pos_ == b_.size(); }
 
@@ -73,8 +69,8 @@ class Reader {
   }
 
   // Builds each value in place: arrays reserved, object members appended at the map's end (keys
-  // come sorted, as the map wrote them). key: the member key the value sits under.
-  void Tree(Json& out, int depth, const std::string* key) {
+  // come sorted, as the map wrote them).
+  void Tree(Json& out, int depth) {
     if (depth > kMaxDepth) throw Bad{};
     switch (Byte()) {
       case kNull: out = nullptr; return;
@@ -92,10 +88,7 @@ class Reader {
         out = d;
         return;
       }
-      case kString:
-        out = std::string(String());
-        if (strings_) strings_->emplace_back(key, &out.get_ref<const std::string&>());
-        return;
+      case kString: out = std::string(String()); return;
       case kArray: {
         std::uint64_t n = Varint();
         // Each item takes a byte at least: a count past what is left is damage, not a huge reserve.
@@ -103,7 +96,7 @@ class Reader {
         out = Json::array();
         auto& items = out.get_ref<Json::array_t&>();
         items.reserve(n);
-        for (std::uint64_t i = 0; i < n; ++i) Tree(items.emplace_back(), depth + 1, key);
+        for (std::uint64_t i = 0; i < n; ++i) Tree(items.emplace_back(), depth + 1);
         return;
       }
       case kObject: {
@@ -115,7 +108,7 @@ class Reader {
           std::string_view name = String();
           if (!members.empty() && !(members.rbegin()->first < name)) throw Bad{};
           auto it = members.emplace_hint(members.end(), std::string(name), nullptr);
-          Tree(it->second, depth + 1, &it->first);
+          Tree(it->second, depth + 1);
         }
         return;
       }
@@ -126,7 +119,6 @@ class Reader {
  private:
   std::string_view b_;
   std::size_t pos_;
-  std::vector<StringItem>* strings_;
 };
 
 
@@ -177,12 +169,33 @@ void AppendTree(const Json& v, std::string& out) {
 bool ReadTree(std::string_view bytes, std::size_t& pos, Json& out) {
   Reader r(bytes, pos);
   try {
-    r.Tree(out, 0, &NoKey());
+    r.Tree(out, 0);
   } catch (const Bad&) {
     return false;
   }
   pos = r.pos();
   return true;
+}
+
+namespace {
+void AddNames(const Json& v, const std::string& key, std::set<std::pair<std::string_view, std::string_view>>& seen,
+              std::vector<Name>& out) {
+  if (v.is_string()) {
+    const std::string& value = v.get_ref<const std::string&>();
+    if (seen.emplace(key, value).second) out.emplace_back(key, value);
+  } else if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it) AddNames(it.value(), it.key(), seen, out);
+  } else if (v.is_array()) {
+    for (const Json& item : v) AddNames(item, key, seen, out);
+  }
+}
+}  // namespace
+
+std::vector<Name> NamesOf(const Json& tree) {
+  std::set<std::pair<std::string_view, std::string_view>> seen;  // views into tree
+  std::vector<Name> out;
+  AddNames(tree, std::string(), seen, out);
+  return out;
 }
 
 std::string Encode(const Json& root, const std::vector<Input>& inputs) {
@@ -193,36 +206,70 @@ std::string Encode(const Json& root, const std::vector<Input>& inputs) {
     PutString(in.path, out);
     PutU64(in.checksum, out);
   }
+  const std::vector<Name> names = NamesOf(root);
+  PutVarint(names.size(), out);
+  for (const auto& [key, value] : names) {
+    PutString(key, out);
+    PutString(value, out);
+  }
   AppendTree(root, out);
   return out;
 }
 
-bool Decode(std::string_view bytes, Json& root, std::vector<Input>& inputs, std::string* why,
-            std::vector<StringItem>* strings) {
+bool DecodeHead(std::string_view bytes, std::vector<Input>& inputs, std::vector<Name>& names, std::size_t& pos,
+                std::string* why) {
   auto fail = [&](const char* w) {
     if (why) *why = w;
     return false;
   };
   if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
     return fail("not a scene entry");
-  Reader r(bytes, sizeof kMagic, strings);
+  Reader r(bytes, sizeof kMagic);
+  inputs.clear();
+  names.clear();
   try {
     std::uint64_t n = r.Varint();
     if (n > bytes.size()) return fail("cut short");
-    inputs.clear();
     for (std::uint64_t i = 0; i < n; ++i) {
       Input in;
       in.path = std::string(r.String());
       in.checksum = r.U64();
       inputs.push_back(std::move(in));
     }
-    r.Tree(root, 0, &NoKey());
+    n = r.Varint();
+    if (n > bytes.size()) return fail("cut short");
+    names.reserve(n);
+    for (std::uint64_t i = 0; i < n; ++i) {
+      std::string key(r.String());
+      names.emplace_back(std::move(key), std::string(r.String()));
+    }
+  } catch (const Bad&) {
+    return fail("cut short or not a tree");
+  }
+  pos = r.pos();
+  return true;
+}
+
+bool DecodeTree(std::string_view bytes, std::size_t pos, Json& root, std::string* why) {
+  auto fail = [&](const char* w) {
+    if (why) *why = w;
+    return false;
+  };
+  Reader r(bytes, pos);
+  try {
+    r.Tree(root, 0);
   } catch (const Bad&) {
     return fail("cut short or not a tree");
   }
   if (!r.AtEnd()) return fail("bytes after the tree");
   if (!root.is_object()) return fail("not a scene tree");
   return true;
+}
+
+bool Decode(std::string_view bytes, Json& root, std::vector<Input>& inputs, std::string* why, std::vector<Name>* names) {
+  std::vector<Name> own;
+  std::size_t pos = 0;
+  return DecodeHead(bytes, inputs, names ? *names : own, pos, why) && DecodeTree(bytes, pos, root, why);
 }
 
 }  // namespace fd::scenecache

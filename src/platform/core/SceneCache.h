@@ -14,7 +14,7 @@
 namespace fd::scenecache {
 
 /// Bump when the expansion or the binary form changes: older entries are then never read.
-inline constexpr std::uint32_t kFormat = 1;
+inline constexpr std::uint32_t kFormat = 2;
 
 /// A file the expansion read, by asset path, with baked::Checksum of its bytes.
 struct Input {
@@ -29,15 +29,22 @@ void AppendTree(const nlohmann::json& value, std::string& out);
 /// order, nested past any scene).
 bool ReadTree(std::string_view bytes, std::size_t& pos, nlohmann::json& out);
 
-/// An entry's payload: the inputs, then the tree.
-std::string Encode(const nlohmann::json& root, const std::vector<Input>& inputs);
-/// A string value of a tree and the member key it sits under.
-using StringItem = std::pair<const std::string*, const std::string*>;
+/// A string value and the member key it sits under (an array's items under the array's key).
+using Name = std::pair<std::string, std::string>;
+/// Every distinct string value of a tree with its key, in the order each first appears.
+std::vector<Name> NamesOf(const nlohmann::json& tree);
 
-/// False, with why, unless bytes are exactly one payload. With strings, every string value of
-/// the tree is listed there as it is read, as ForEachString would give it (the whole list is
-/// meaningless after a false).
+/// An entry's payload: the inputs, the tree's names (NamesOf), then the tree: a load offers the
+/// names to what reads the assets before it reads the tree.
+std::string Encode(const nlohmann::json& root, const std::vector<Input>& inputs);
+/// Reads the inputs and names of a payload; pos is left at the tree. False, with why, when
+/// they are not there whole.
+bool DecodeHead(std::string_view bytes, std::vector<Input>& inputs, std::vector<Name>& names, std::size_t& pos,
+                std::string* why);
+/// Reads the tree at pos; false, with why, unless it ends the payload exactly.
+bool DecodeTree(std::string_view bytes, std::size_t pos, nlohmann::json& root, std::string* why);
+/// Both; false, with why, unless bytes are exactly one payload.
 bool Decode(std::string_view bytes, nlohmann::json& root, std::vector<Input>& inputs, std::string* why,
-            std::vector<StringItem>* strings = nullptr);
+            std::vector<Name>* names = nullptr);
 
 }  // namespace fd::scenecache

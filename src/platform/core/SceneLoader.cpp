@@ -350,34 +350,27 @@ void ForEachString(const Json& value, const std::function<void(const std::string
   }
 }
 
+const std::vector<SceneStrings::Item>& SceneStrings::items() const {
+  static const std::vector<Item> none;
+  return items_ ? *items_ : none;
+}
+
+void ForEachString(const SceneStrings& names, const SceneStringFn& fn) {
+  for (const auto& [key, value] : names.items()) fn(key, value);
+}
+
 void ForEachString(const SceneDocument& doc, const SceneStringFn& fn) {
-  if (!doc.strings.listed()) return ForEachString(doc.root, fn);
-  for (const auto& [key, value] : doc.strings.items()) fn(*key, *value);
+  if (doc.strings.listed()) return ForEachString(doc.strings, fn);
+  ForEachString(doc.root, fn);
 }
 
-namespace {
-void List(const Json& value, const std::string* key, std::vector<SceneStrings::Item>& out) {
-  if (value.is_string()) {
-    out.emplace_back(key, &value.get_ref<const std::string&>());
-  } else if (value.is_object()) {
-    for (auto it = value.begin(); it != value.end(); ++it) List(it.value(), &it.key(), out);
-  } else if (value.is_array()) {
-    for (const Json& v : value) List(v, key, out);
-  }
-}
-}  // namespace
-
-std::vector<SceneStrings::Item> ListStrings(const Json& value) {
-  static const std::string noKey;
-  std::vector<SceneStrings::Item> out;
-  List(value, &noKey, out);
-  return out;
-}
+SceneStrings ListStrings(const Json& value) { return SceneStrings(scenecache::NamesOf(value)); }
 
 SceneLoader::SceneLoader(const TypeRegistry& types, std::string assetRoot)
     : types_(types), assetRoot_(std::move(assetRoot)) {}
 
-std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, std::string* error) const {
+std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, std::string* error,
+                                                const SceneNamesFn& named) const {
   std::string problem = CheckAssetPath(assetPath);
   if (!problem.empty()) {
     if (error) *error = assetPath + ": " + problem;
@@ -394,27 +387,38 @@ std::optional<SceneDocument> SceneLoader::Parse(const std::string& assetPath, st
   // used while every prefab it read is unchanged.
   const std::uint64_t key = CacheKey(assetPath, text);
   std::string payload;
+  bool namesOffered = false;
   if (baked::Read("scene", key, payload)) {
     SceneDocument doc{assetPath, {}};
     std::vector<scenecache::Input> inputs;
-    std::vector<SceneStrings::Item> strings;
+    std::vector<scenecache::Name> names;
+    std::size_t treeAt = 0;
     std::string why;
-    if (!scenecache::Decode(payload, doc.root, inputs, &why, &strings)) {
+    bool sound = scenecache::DecodeHead(payload, inputs, names, treeAt, &why);
+    if (sound && std::all_of(inputs.begin(), inputs.end(), [&](const scenecache::Input& in) {
+          FileRead r = ReadFile(assetRoot_ + "/" + in.path, FileKind::Prefab, assetRoot_, in.path);
+          return r && baked::Checksum(r.bytes) == in.checksum;
+        })) {
+      // What the scene names goes out to the asset readers while the tree is read.
+      doc.strings = SceneStrings(std::move(names));
+      if (named) named(doc.strings);
+      namesOffered = true;
+      sound = scenecache::DecodeTree(payload, treeAt, doc.root, &why);
+      if (sound) return doc;
+    }
+    if (!sound) {
       const std::string entry = baked::PathOf("scene", key);
       log::Warning("cached scene " + entry + " is damaged (" + why + "); reading " + assetPath + " instead");
       std::error_code ec;
       std::filesystem::remove(entry, ec);
-    } else if (std::all_of(inputs.begin(), inputs.end(), [&](const scenecache::Input& in) {
-                 FileRead r = ReadFile(assetRoot_ + "/" + in.path, FileKind::Prefab, assetRoot_, in.path);
-                 return r && baked::Checksum(r.bytes) == in.checksum;
-               })) {
-      doc.strings.Assign(std::move(strings));
-      return doc;
     }
   }
   std::vector<scenecache::Input> inputs;
   auto doc = ParseText(text, assetPath, error, &inputs);
-  if (doc) baked::Write("scene", key, scenecache::Encode(doc->root, inputs));
+  if (doc) {
+    baked::Write("scene", key, scenecache::Encode(doc->root, inputs));
+    if (named && !namesOffered) named(doc->strings);
+  }
   return doc;
 }
 
@@ -455,7 +459,7 @@ std::optional<SceneDocument> SceneLoader::ParseText(std::string_view text, const
     };
     const Json& objs = out.root["objects"];
     for (std::size_t i = 0; i < objs.size(); ++i) check(objs[i], "/objects/" + std::to_string(i), check);
-    out.strings.Assign(ListStrings(out.root));
+    out.strings = ListStrings(out.root);
     return out;
   } catch (const SceneDataError& e) {
     if (error) *error = Message(file, e);

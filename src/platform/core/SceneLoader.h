@@ -40,40 +40,28 @@ class Engine;
 class Scene;
 class TypeRegistry;
 
-/// The string values of a document's tree with the member key each sits under, in tree order,
-/// listed once by the loader: every hook looking for asset names (models, textures, sounds,
-/// controllers) goes through this short list instead of walking the whole tree again. It
-/// points into the tree it was listed from (kept while that tree is not edited), so a copy
-/// starts unlisted.
+/// What a scene names: every distinct string value of its tree with the member key it sits under
+/// (an array's items under the array's key), in the order each first appears. The hooks looking
+/// for asset names (models, textures, sounds, controllers) go through this short list instead of
+/// walking the whole tree; a cached load has it before it reads the tree.
 class SceneStrings {
  public:
-  using Item = std::pair<const std::string*, const std::string*>;
+  using Item = std::pair<std::string, std::string>;
   SceneStrings() = default;
-  SceneStrings(SceneStrings&&) noexcept = default;
-  SceneStrings& operator=(SceneStrings&&) noexcept = default;
-  SceneStrings(const SceneStrings&) {}
-  SceneStrings& operator=(const SceneStrings&) {
-    items_.clear();
-    listed_ = false;
-    return *this;
-  }
-  void Assign(std::vector<Item> items) {
-    items_ = std::move(items);
-    listed_ = true;
-  }
-  bool listed() const { return listed_; }
-  const std::vector<Item>& items() const { return items_; }
+  explicit SceneStrings(std::vector<Item> items)
+      : items_(std::make_shared<const std::vector<Item>>(std::move(items))) {}
+  bool listed() const { return items_ != nullptr; }
+  const std::vector<Item>& items() const;
 
  private:
-  std::vector<Item> items_;
-  bool listed_ = false;
+  std::shared_ptr<const std::vector<Item>> items_;
 };
 
 /// A scene file read, checked and with its prefabs expanded; safe to make on any thread.
 struct SceneDocument {
   std::string file;
   nlohmann::json root;
-  /// Listed by the loader; a document made otherwise (or a copy) is walked when asked.
+  /// Listed by the loader; a document made otherwise is walked when asked.
   SceneStrings strings = {};
 };
 
@@ -81,10 +69,14 @@ using SceneStringFn = std::function<void(const std::string& key, const std::stri
 /// Every string value in a tree with the member key it sits under (an array's items under the
 /// array's key).
 void ForEachString(const nlohmann::json& value, const SceneStringFn& fn, const std::string& key = {});
-/// The same for a document, from its list when it has one.
+/// Each of a scene's names.
+void ForEachString(const SceneStrings& names, const SceneStringFn& fn);
+/// The same for a document: its names when listed, else its tree walked (once per value).
 void ForEachString(const SceneDocument& doc, const SceneStringFn& fn);
-/// A tree's string values as ForEachString gives them (pointers into value).
-std::vector<SceneStrings::Item> ListStrings(const nlohmann::json& value);
+/// A tree's names.
+SceneStrings ListStrings(const nlohmann::json& value);
+/// Runs as soon as a scene's names are known: on a cached load before its tree is read.
+using SceneNamesFn = std::function<void(const SceneStrings& names)>;
 
 class SceneLoader {
  public:
@@ -107,7 +99,10 @@ class SceneLoader {
   /// tree is kept in the baked cache (SceneCache.h) and read from there while the file, every
   /// prefab it expanded and the component types are unchanged; a damaged entry is reported once
   /// and made again from the JSON.
-  std::optional<SceneDocument> Parse(const std::string& assetPath, std::string* error) const;
+  /// named, when given, runs once with the scene's names as soon as they are known (not on a
+  /// failure).
+  std::optional<SceneDocument> Parse(const std::string& assetPath, std::string* error,
+                                     const SceneNamesFn& named = {}) const;
   /// Same for text already in memory, never cached; file names the source in messages.
   std::optional<SceneDocument> ParseText(std::string_view text, const std::string& file, std::string* error) const;
   /// The cache entry's key of a scene file with these bytes.

@@ -919,11 +919,11 @@ RenderModule::RenderModule(Window* window) : window_(window) {
   if (window_) renderer_.SetLoaders(window_->loader(0), window_->loader(1));
 }
 
-void RenderModule::OnSceneParsed(const SceneDocument& doc) {
+void RenderModule::OnSceneParsed(const SceneStrings& scene) {
   // Only a hint: a texture missed here is read when the preload reaches it.
   std::vector<std::string> names;
   std::vector<std::pair<std::string, std::size_t>> meshes;
-  ForEachString(doc, [&](const std::string& key, const std::string& value) {
+  ForEachString(scene, [&](const std::string& key, const std::string& value) {
     std::string file;
     std::size_t index = 0;
     if (IsTextureSetting(key, value) && std::find(names.begin(), names.end(), value) == names.end()) names.push_back(value);

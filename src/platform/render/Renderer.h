@@ -70,7 +70,7 @@ class RenderModule : public EngineModule {
  public:
   explicit RenderModule(Window* window);
   /// Starts reading the textures a scene names while it is built.
-  void OnSceneParsed(const SceneDocument& doc) override;
+  void OnSceneParsed(const SceneStrings& scene) override;
   /// The load is done once its textures are up.
   void OnSceneActivated(Scene& scene) override;
   Renderer& renderer() { return renderer_; }

@@ -236,8 +236,8 @@ void TimelinePlayer::StopAudio() {
 void InstallTimeline(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(typeid(TimelineSystem), std::make_unique<TimelineSystem>()); });
   // Read on the pool while the build makes the objects before them (see InstallAnimation).
-  engine.AddScenePrefetch([](const SceneDocument& doc) {
-    ForEachString(doc, [](const std::string&, const std::string& value) {
+  engine.AddScenePrefetch([](const SceneStrings& names) {
+    ForEachString(names, [](const std::string&, const std::string& value) {
       if (value.ends_with(".timeline.json") && CheckAssetPath(value).empty()) PrefetchTimelineAsset(value);
     });
   });

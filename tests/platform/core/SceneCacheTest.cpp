@@ -199,51 +199,61 @@ TEST_F(SceneCacheTest, ADamagedEntryIsRefusedWithOneWarningAndTheJsonRead) {
   }
 }
 
-TEST_F(SceneCacheTest, EveryParsedDocumentListsItsStringsAsTheTreeWalkGivesThem) {
-  // Strings under an object's key, in a list under the list's key, at several depths.
-  Write("scenes/Room.json", R"({"name": "Room", "settings": {"words": ["one", "two", ["three"]], "layers": {"11": "Player"}},
-      "objects": [{"id": "a", "prefab": "prefabs/Lamp.json", "tag": "Lit"}, {"id": "b", "name": "Bare"}]})");
+TEST_F(SceneCacheTest, EveryParsedSceneNamesEachDistinctStringOfItsTreeOnce) {
+  // Strings under an object's key, in a list under the list's key, at several depths, repeated.
+  Write("scenes/Room.json", R"({"name": "Room", "settings": {"words": ["one", "two", ["three", "one"]], "layers": {"11": "Player"}},
+      "objects": [{"id": "a", "prefab": "prefabs/Lamp.json", "tag": "Lit"}, {"id": "b", "name": "Bare", "tag": "Lit"}]})");
   using Pairs = std::vector<std::pair<std::string, std::string>>;
-  auto walked = [](const Json& tree) {
+  auto distinct = [](const Json& tree) {
     Pairs out;
-    ForEachString(tree, [&](const std::string& k, const std::string& v) { out.emplace_back(k, v); });
+    ForEachString(tree, [&](const std::string& k, const std::string& v) {
+      if (std::find(out.begin(), out.end(), std::pair(k, v)) == out.end()) out.emplace_back(k, v);
+    });
     return out;
   };
-  auto listed = [](const SceneDocument& doc) {
+  auto listed = [](const SceneStrings& names) {
     Pairs out;
-    ForEachString(doc, [&](const std::string& k, const std::string& v) { out.emplace_back(k, v); });
+    ForEachString(names, [&](const std::string& k, const std::string& v) { out.emplace_back(k, v); });
     return out;
   };
   std::string error;
+  std::vector<Pairs> offered;
+  auto named = [&](const SceneStrings& names) { offered.push_back(listed(names)); };
   struct Case {
     const char* what;
+    bool offers;  // whether named hears of it
     std::function<std::optional<SceneDocument>()> parse;
   };
   const Case cases[] = {
-      {"the JSON, stored", [&] { return loader->Parse("scenes/Room.json", &error); }},
-      {"the cache", [&] {
+      {"the JSON, stored", true, [&] { return loader->Parse("scenes/Room.json", &error, named); }},
+      {"the cache", true, [&] {
          PlantMarker();
-         auto doc = loader->Parse("scenes/Room.json", &error);
+         auto doc = loader->Parse("scenes/Room.json", &error, named);
          EXPECT_EQ(doc->root["name"], "from the cache");
          return doc;
        }},
-      {"text, never cached", [&] { return loader->ParseText(Read("scenes/Room.json"), "scenes/Room.json", &error); }},
+      {"text, never cached", false, [&] { return loader->ParseText(Read("scenes/Room.json"), "scenes/Room.json", &error); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    offered.clear();
     std::optional<SceneDocument> doc = c.parse();
     ASSERT_TRUE(doc) << error;
     EXPECT_TRUE(doc->strings.listed());
-    const Pairs want = walked(doc->root);
-    EXPECT_EQ(listed(*doc), want);
+    const Pairs want = distinct(doc->root);
+    EXPECT_EQ(listed(doc->strings), want);
     EXPECT_NE(std::find(want.begin(), want.end(), std::pair<std::string, std::string>("words", "three")), want.end());
-    // Moved, the list still points into the same tree; a copy has a tree of its own and is walked.
-    SceneDocument moved = std::move(*doc);
-    EXPECT_EQ(listed(moved), want);
-    SceneDocument copy = moved;
-    EXPECT_FALSE(copy.strings.listed());
-    moved.root = Json::object();
-    EXPECT_EQ(listed(copy), want);
+    if (c.offers) {
+      ASSERT_EQ(offered.size(), 1u);
+      EXPECT_EQ(offered[0], want);
+    }
+    // A copy names the same.
+    SceneDocument copy = *doc;
+    EXPECT_EQ(listed(copy.strings), want);
   }
-  EXPECT_TRUE(std::filesystem::exists(Entry()));
+  // A scene that cannot be read names nothing.
+  offered.clear();
+  Write("scenes/Room.json", "{");
+  EXPECT_FALSE(loader->Parse("scenes/Room.json", &error, named));
+  EXPECT_TRUE(offered.empty());
 }
