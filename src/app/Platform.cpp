@@ -20,6 +20,7 @@
 #include "platform/nav/Nav.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Render.h"
+#include "platform/render/Window.h"
 #include "platform/services/Ads.h"
 #include "platform/timeline/TimelinePlayer.h"
 #include "platform/ui/UiSetup.h"
@@ -92,8 +93,14 @@ void InstallPlatform(Engine& engine, const Options& options, Window* window) {
 }
 
 void InstallPlatform(Engine& engine, const Options& options, Window* window, std::unique_ptr<AudioDevice> audio) {
-  // Input first: devices are sampled before anything else in a frame.
   bool headless = Headless(options);
+  // The GL loaders' contexts are made on their own threads while the modules are installed, so
+  // they are there for the first load.
+  if (window && window->isOpen() && !headless) {
+    window->loader(0);
+    window->loader(1);
+  }
+  // Input first: devices are sampled before anything else in a frame.
   engine.AddModule(std::make_unique<InputDevices>(!headless));
   InstallPhysics(engine);
   InstallNav(engine);
